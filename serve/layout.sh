@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Lays out a directory that lighttpd serves Oche from:
+#   ROOT/www/index.cgi        the CGI program
+#   ROOT/www/resources/       the static files the pages link to
+#   ROOT/www/Games.csv, Rounds.csv   the data files (copied only when missing)
+#   ROOT/lighttpd.conf, ROOT/log/
+# Usage: serve/layout.sh CGI_PROGRAM DATA_DIR ROOT PORT
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+  echo "usage: $0 CGI_PROGRAM DATA_DIR ROOT PORT" >&2
+  exit 2
+fi
+program=$1 data=$2 root=$3 port=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+
+mkdir -p "$root/www" "$root/log"
+root=$(cd "$root" && pwd)
+install -m 0755 "$program" "$root/www/index.cgi"
+rm -rf "$root/www/resources"
+cp -R "$source_dir/resources" "$root/www/resources"
+for file in Games.csv Rounds.csv; do
+  [ -e "$root/www/$file" ] || cp "$data/$file" "$root/www/$file"
+done
+sed -e "s|@ROOT@|$root|g" -e "s|@PORT@|$port|g" "$here/lighttpd.conf.in" > "$root/lighttpd.conf"

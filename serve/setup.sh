@@ -1,0 +1,42 @@
+# Shared set-up of run.sh and test.sh: installs what is missing from Debian's
+# packages and builds with the CMake presets. Sourced, not run.
+
+# Packages every build needs; lighttpd serves the program and the web tests.
+oche_packages=(cmake ninja-build g++ libgtest-dev lighttpd)
+
+oche_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "Installing packages needs root: run this as root or install sudo." >&2
+    return 1
+  fi
+}
+
+# Installs the named Debian packages that are not installed yet.
+oche_install() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing ${missing[*]}"
+  oche_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  oche_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures (idempotent) and builds one preset; extra arguments go to the
+# configure step.
+oche_build() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset"
+}
+
+# Lays out build/serve with the release program and the demo data.
+oche_layout() {
+  serve/layout.sh build/release/oche.cgi demo build/serve "$1"
+}

@@ -1,0 +1,33 @@
+#include "cgi/page_table.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "cgi/failure.h"
+#include "cgi/response.h"
+
+namespace oche {
+namespace {
+
+constexpr std::array<PageEntry, 0> kPages{};
+
+}  // namespace
+
+std::span<const PageEntry> page_table() { return kPages; }
+
+void handle_request(std::span<const PageEntry> pages) {
+  const char* query_string = std::getenv("QUERY_STRING");
+  if (query_string == nullptr) fail_internal("Required environment variable does not exist");
+  const FormData query = parse_form_data(query_string);
+  const std::string_view name = find_form_value(query, "page").value_or("launcher");
+  for (const PageEntry& page : pages) {
+    if (page.name == name) {
+      page.handler(query);
+      finish_response();
+      return;
+    }
+  }
+  fail_not_found();
+}
+
+}  // namespace oche
