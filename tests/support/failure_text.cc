@@ -5,7 +5,7 @@
 namespace oche::testing {
 
 std::string failure_text(const std::string& output) {
-  static const std::regex page("^Status: (\\d{3}) [^\\n]*\\n[\\s\\S]*<h3>([^<]*)</h3>");
+  static const std::regex page("Status: (\\d{3}) [^\\n]*\\n[\\s\\S]*<h3>([^<]*)</h3>");
   static const std::regex line("(\\d{3}) - [A-Za-z ]+ \\(([^()]*)\\)$");
   std::smatch match;
   if (std::regex_search(output, match, page) || std::regex_search(output, match, line))

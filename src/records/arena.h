@@ -1,0 +1,67 @@
+// Storage for the loaded records: copies stay where they are put until the
+// arena is destroyed, so spans and views into them never dangle while it
+// lives. Meant for trivially copyable records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace oche {
+
+class Arena {
+ public:
+  Arena() = default;
+  Arena(Arena&&) = default;
+  Arena& operator=(Arena&&) = default;
+
+  template <typename T>
+  std::span<const T> copy(std::span<const T> items) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (items.empty()) return {};
+    void* place = allocate(items.size_bytes(), alignof(T));
+    std::memcpy(place, items.data(), items.size_bytes());
+    return {static_cast<const T*>(place), items.size()};
+  }
+
+  std::string_view copy(std::string_view text) {
+    if (text.empty()) return {};
+    void* place = allocate(text.size(), 1);
+    std::memcpy(place, text.data(), text.size());
+    return {static_cast<const char*>(place), text.size()};
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 1 << 20;
+
+  void* allocate(std::size_t size, std::size_t alignment) {
+    if (size > PTRDIFF_MAX) throw std::bad_alloc();
+    if (size > kBlockBytes / 4) {  // a large copy gets a block of its own
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+      return blocks_.back().get();
+    }
+    std::size_t skip = (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
+    if (skip + size > left_) {
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
+      next_ = blocks_.back().get();
+      left_ = kBlockBytes;
+      skip = 0;
+    }
+    std::byte* place = next_ + skip;
+    next_ = place + size;
+    left_ -= skip + size;
+    return place;
+  }
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+}  // namespace oche

@@ -1,0 +1,96 @@
+// The loaded game records and the rules by which a round changes a player's
+// remaining score and passes the turn. Loading replays every round by these
+// rules, and every page that shows scores, busts or places replays them again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "records/sections.h"
+
+namespace oche {
+
+// One turn of one player: up to three darts that scored, in throw order. A
+// dart that scored nothing has no entry.
+struct Round {
+  std::int64_t time = 0;  // when the round was recorded
+  std::uint8_t section_count = 0;
+  std::array<std::uint8_t, 3> section_indexes{};
+
+  const Section& section(int dart) const { return sections[section_indexes[dart]]; }
+  void add_section(const Section& section) { section_indexes[section_count++] = static_cast<std::uint8_t>(section.index); }
+};
+
+struct Player {
+  std::string_view name;          // 1 to 20 printable ASCII characters
+  std::span<const Round> rounds;  // in the order played; may be empty
+};
+
+struct Game {
+  std::int64_t start_time = 0;
+  int initial_score = 0;  // 1 to 999, at least 2 for double out
+  bool double_out = false;
+  std::span<const Player> players;  // 1 to 9, in turn order, names unique
+};
+
+// What one round did to its player's remaining score.
+struct ScoredRound {
+  bool bust = false;
+  int bust_dart = -1;  // the dart (0-based) that busted
+  int after = 0;       // remaining score after the round; the before-score on a bust
+};
+
+// The scoring rule: walks the darts from `before`. A dart busts when it takes
+// the score below 0, and with double out also when it leaves 1, or leaves 0
+// without a double. On a bust the score stays as it was.
+ScoredRound score_round(const Round& round, int before, bool double_out);
+
+// The state of one game replayed round by round in the order played: every
+// player's remaining score, the places handed out, and whose turn it is.
+class GameReplay {
+ public:
+  GameReplay(int player_count, int initial_score, bool double_out);
+
+  // The player position whose turn it is; player_count() once all finished.
+  int turn() const { return turn_; }
+  bool complete() const { return turn_ == player_count_; }
+  int player_count() const { return player_count_; }
+  int remaining(int position) const { return remaining_[position]; }
+  // How many players finished so far, which is the place the next one takes.
+  int finished_count() const { return finished_count_; }
+
+  struct Outcome {
+    ScoredRound score;
+    int place = -1;  // the place number when the round finished the player
+  };
+
+  // Scores `round` for the player whose turn it is, then passes the turn to
+  // the next player in turn order who has not finished.
+  Outcome play(const Round& round);
+
+ private:
+  int player_count_;
+  bool double_out_;
+  int turn_ = 0;
+  int finished_count_ = 0;
+  std::array<int, kMaxPlayers> remaining_{};
+};
+
+// Calls `visit(player_position, round, outcome)` for every round of `game` in
+// the order played, restored from the players' round lists by the turn rule.
+template <typename Visit>
+void replay_game(const Game& game, Visit visit) {
+  GameReplay replay(static_cast<int>(game.players.size()), game.initial_score, game.double_out);
+  std::array<std::size_t, kMaxPlayers> next{};
+  while (!replay.complete()) {
+    int position = replay.turn();
+    std::span<const Round> rounds = game.players[position].rounds;
+    if (next[position] == rounds.size()) break;  // the recorded game stops here
+    const Round& round = rounds[next[position]++];
+    visit(position, round, replay.play(round));
+  }
+}
+
+}  // namespace oche

@@ -1,0 +1,158 @@
+#include "records/games_file.h"
+
+#include <algorithm>
+
+#include "cgi/failure.h"
+#include "cgi/form.h"
+#include "cgi/scan.h"
+
+namespace oche {
+namespace {
+
+constexpr std::string_view kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+struct TimestampFields {
+  std::string_view weekday, month;
+  int day = 0, hour = 0, minute = 0, second = 0, year = 0;
+  std::string_view zone;
+  int converted = 0;
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+int two_digits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+// The text as files write it, "Www Mmm dd hh:mm:ss yyyy" with an optional
+// " DST": read at fixed places, which gives what the scan gives.
+bool read_written_form(std::string_view text, TimestampFields& f) {
+  if (text.size() != 24 && text.size() != 28) return false;
+  const char* p = text.data();
+  for (int i : {0, 1, 2, 4, 5, 6})
+    if (is_scan_space(p[i])) return false;
+  for (int i : {8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22, 23})
+    if (!is_digit(p[i])) return false;
+  if (p[3] != ' ' || p[7] != ' ' || p[10] != ' ' || p[13] != ':' || p[16] != ':' || p[19] != ' ') return false;
+  f.weekday = text.substr(0, 3);
+  f.month = text.substr(4, 3);
+  f.day = two_digits(p + 8);
+  f.hour = two_digits(p + 11);
+  f.minute = two_digits(p + 14);
+  f.second = two_digits(p + 17);
+  f.year = two_digits(p + 20) * 100 + two_digits(p + 22);
+  f.converted = 7;
+  if (text.size() == 28) {
+    if (p[24] != ' ' || is_scan_space(p[25]) || is_scan_space(p[26]) || is_scan_space(p[27])) return false;
+    f.zone = text.substr(25, 3);
+    f.converted = 8;
+  }
+  return true;
+}
+
+// The scan "%3s %3s %2d %2d:%2d:%2d %4d %3s", counting the items converted
+// until the first that fails.
+void scan_timestamp(std::string_view text, TimestampFields& f) {
+  Scanner scan(text);
+  auto word = [&](std::string_view& out) {
+    std::optional<std::string_view> w = scan.word(3);
+    if (w) out = *w;
+    return w.has_value();
+  };
+  auto number = [&](int width, int& out) {
+    std::optional<int> n = scan.decimal(width);
+    if (n) out = *n;
+    return n.has_value();
+  };
+  f.converted = 0;
+  if (!word(f.weekday)) return;
+  ++f.converted;
+  if (!word(f.month)) return;
+  ++f.converted;
+  if (!number(2, f.day)) return;
+  ++f.converted;
+  if (!number(2, f.hour)) return;
+  ++f.converted;
+  if (!scan.literal(':') || !number(2, f.minute)) return;
+  ++f.converted;
+  if (!scan.literal(':') || !number(2, f.second)) return;
+  ++f.converted;
+  if (!number(4, f.year)) return;
+  ++f.converted;
+  if (!word(f.zone)) return;
+  ++f.converted;
+}
+
+template <std::size_t N>
+int index_of(const std::string_view (&names)[N], std::string_view name) {
+  auto found = std::find(std::begin(names), std::end(names), name);
+  return found == std::end(names) ? -1 : static_cast<int>(found - std::begin(names));
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parse_timestamp(Calendar& calendar, std::string_view text) {
+  TimestampFields f;
+  if (!read_written_form(text, f)) scan_timestamp(text, f);
+  if (f.converted < 7) return std::nullopt;
+  if (f.converted == 8 && f.zone != "DST") return std::nullopt;
+  int month = index_of(kMonths, f.month);
+  if (month < 0) return std::nullopt;
+  LocalDateTime local;
+  local.year = f.year;
+  local.month = month;
+  local.day = f.day;
+  local.hour = f.hour;
+  local.minute = f.minute;
+  local.second = f.second;
+  local.is_dst = f.converted == 8 ? 1 : 0;
+  std::optional<std::int64_t> time = calendar.make_time(local);
+  if (!time || f.weekday != kWeekdays[local.weekday]) return std::nullopt;
+  return time;
+}
+
+bool is_valid_player_name(std::string_view name) {
+  if (name.empty() || name.size() > 20 || name.front() == ' ' || name.back() == ' ') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+std::optional<GameRow> GamesReader::read_game() {
+  std::optional<CsvRow> row = csv_.read_row();
+  if (CsvReader::ends_data(row)) return std::nullopt;
+  const CsvRow fields = *row;
+
+  GameRow game;
+  std::optional<std::int64_t> start_time = parse_timestamp(calendar_, fields[0]);
+  if (!start_time) fail_internal("Invalid timestamp in game from CSV file");
+  if (last_start_time_ && *start_time < *last_start_time_)
+    fail_internal("Timestamp of game is before previous timestamp in CSV file");
+  last_start_time_ = game.start_time = *start_time;
+
+  if (fields.size() < 3) fail_internal("No more fields in CSV row");
+  if (fields[2] == "Single Out") game.double_out = false;
+  else if (fields[2] == "Double Out") game.double_out = true;
+  else fail_internal("Invalid game mode in CSV file");
+
+  std::optional<int> score = parse_decimal(fields[1], 3);
+  if (!score || *score < (game.double_out ? 2 : 1) || *score > 999) fail_internal("Invalid score in game from CSV file");
+  game.initial_score = *score;
+
+  bool gap = false;
+  for (std::size_t field = 3; field < 3 + kMaxPlayers; ++field) {
+    if (field >= fields.size()) fail_internal("No more fields in CSV row");
+    std::string_view name = fields[field];
+    if (name.empty()) {
+      gap = true;
+      continue;
+    }
+    if (gap) fail_internal("Empty player name was followed by non-empty one in CSV file");
+    if (!is_valid_player_name(name)) fail_internal("Invalid player name in game from CSV file");
+    const auto earlier = game.names.begin(), end = earlier + game.player_count;
+    if (std::find(earlier, end, name) != end) fail_internal("Duplicate player name in game from CSV file");
+    game.names[game.player_count++] = name;
+  }
+  if (game.player_count == 0) fail_internal("No player specified in game from CSV file");
+  if (fields.size() > 3 + kMaxPlayers) fail_internal("End of CSV row expected");
+  return game;
+}
+
+}  // namespace oche

@@ -1,0 +1,55 @@
+// "Games.csv": one row per game, oldest first. Each row holds the start time,
+// the initial score, the out mode and up to nine player names.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "records/calendar.h"
+#include "records/csv_reader.h"
+#include "records/sections.h"
+
+namespace oche {
+
+// The time of a timestamp text as both files write it: the ctime text
+// without its line break, optionally followed by "DST" for daylight-saving
+// time ("Sun Jan 12 14:03:22 2020 DST"). The text is read as the scanf format
+// "%3s %3s %2d %2d:%2d:%2d %4d %3s" reads it; out-of-range fields carry over
+// as mktime carries them. Nothing when the text is not such a time or names
+// the wrong weekday.
+std::optional<std::int64_t> parse_timestamp(Calendar& calendar, std::string_view text);
+
+// True for a name of 1 to 20 printable ASCII characters that neither begins
+// nor ends with a space.
+bool is_valid_player_name(std::string_view name);
+
+// A games row after all its checks. The names point into the reader's row
+// and are valid until the next row is read.
+struct GameRow {
+  std::int64_t start_time = 0;
+  int initial_score = 0;
+  bool double_out = false;
+  int player_count = 0;
+  std::array<std::string_view, kMaxPlayers> names{};
+};
+
+class GamesReader {
+ public:
+  // Reads `file`, which the caller owns and closes. `calendar` must outlive
+  // the reader.
+  GamesReader(std::FILE* file, Calendar& calendar) : csv_(file), calendar_(calendar) {}
+
+  // The next game, or nothing at the end of the file's data. A row that
+  // fails a check ends the request with a 500 naming the fault.
+  std::optional<GameRow> read_game();
+
+ private:
+  CsvReader csv_;
+  Calendar& calendar_;
+  std::optional<std::int64_t> last_start_time_;
+};
+
+}  // namespace oche

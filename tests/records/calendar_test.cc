@@ -1,0 +1,167 @@
+// The cached conversions must give what the C library gives, field for field,
+// also on the days the clock changes and with TZ unset.
+#include "records/calendar.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <random>
+
+#include "zone.h"
+
+namespace oche {
+namespace {
+
+using platform::LocalDateTime;
+
+struct Converted {
+  std::optional<std::int64_t> time;
+  LocalDateTime fields;
+  bool operator==(const Converted&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Converted& c) {
+  const LocalDateTime& f = c.fields;
+  return out << (c.time ? std::to_string(*c.time) : "none") << " = " << f.year << "-" << f.month + 1 << "-" << f.day
+             << " " << f.hour << ":" << f.minute << ":" << f.second << " wday " << f.weekday << " yday " << f.year_day
+             << " dst " << f.is_dst;
+}
+
+// What mktime makes of the fields, limited to the supported range.
+Converted library_mktime(LocalDateTime fields) {
+  std::tm tm{};
+  tm.tm_year = fields.year - 1900;
+  tm.tm_mon = fields.month;
+  tm.tm_mday = fields.day;
+  tm.tm_hour = fields.hour;
+  tm.tm_min = fields.minute;
+  tm.tm_sec = fields.second;
+  tm.tm_isdst = fields.is_dst;
+  std::time_t time = std::mktime(&tm);
+  if (time < platform::kEarliestTime || time > platform::kLatestTime) return {};
+  return {time, {tm.tm_year + 1900, tm.tm_mon, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday, tm.tm_yday,
+                 tm.tm_isdst}};
+}
+
+// With the flag -1, mktime's choice for a time shown twice depends on its
+// earlier calls; the layer takes the daylight-saving one, and reads a skipped
+// time as standard time.
+Converted library_make_time(LocalDateTime fields) {
+  if (fields.is_dst >= 0) return library_mktime(fields);
+  LocalDateTime standard = fields, daylight = fields;
+  standard.is_dst = 0;
+  daylight.is_dst = 1;
+  Converted as_daylight = library_mktime(daylight);
+  if (as_daylight.time && as_daylight.fields.is_dst == 1) return as_daylight;
+  return library_mktime(standard);
+}
+
+Converted cached_make_time(Calendar& calendar, LocalDateTime fields) {
+  std::optional<std::int64_t> time = calendar.make_time(fields);
+  return time ? Converted{time, fields} : Converted{};
+}
+
+LocalDateTime at(int year, int month, int day, int hour, int minute, int second, int is_dst) {
+  LocalDateTime f;
+  f.year = year;
+  f.month = month;
+  f.day = day;
+  f.hour = hour;
+  f.minute = minute;
+  f.second = second;
+  f.is_dst = is_dst;
+  return f;
+}
+
+struct Zone {
+  std::optional<std::string> tz;
+  std::vector<LocalDateTime> changes;  // local dates on which the clock changes
+};
+
+const Zone kZones[] = {
+    {"Europe/Berlin", {at(2024, 2, 31, 0, 0, 0, 0), at(2024, 9, 27, 0, 0, 0, 0), at(1996, 9, 27, 0, 0, 0, 0)}},
+    {"America/New_York", {at(2024, 2, 10, 0, 0, 0, 0), at(2024, 10, 3, 0, 0, 0, 0), at(2006, 3, 2, 0, 0, 0, 0)}},
+    {std::nullopt, {at(2024, 2, 31, 0, 0, 0, 0)}},
+};
+
+TEST(Calendar, MakesTheLibrarysTimesAroundClockChanges) {
+  for (const Zone& zone : kZones) {
+    testing::ScopedZone scoped(zone.tz);
+    Calendar calendar;
+    for (const LocalDateTime& change : zone.changes) {
+      for (int day = change.day - 2; day <= change.day + 2; ++day) {
+        for (int minute = 0; minute < 24 * 60; minute += 15) {
+          for (int is_dst : {-1, 0, 1}) {
+            for (int second : {0, 59}) {
+              LocalDateTime fields = at(change.year, change.month, day, minute / 60, minute % 60, second, is_dst);
+              ASSERT_EQ(cached_make_time(calendar, fields), library_make_time(fields))
+                  << zone.tz.value_or("(unset)") << " day " << day << " minute " << minute << " dst " << is_dst;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Calendar, LetsTheZoneDecideOnTimesShownTwiceOrSkipped) {
+  testing::ScopedZone scoped("Europe/Berlin");
+  Calendar calendar;
+  EXPECT_EQ(cached_make_time(calendar, at(2024, 9, 27, 2, 30, 0, -1)).time, 1729989000);  // 00:30 UTC, summer time
+  EXPECT_EQ(cached_make_time(calendar, at(2024, 2, 31, 2, 30, 0, -1)).time, 1711848600);  // 01:30 UTC, 03:30 summer time
+  EXPECT_EQ(cached_make_time(calendar, at(2024, 9, 27, 0, 0, 0, -1)).time, 1729980000);
+}
+
+TEST(Calendar, MakesTheLibrarysTimesForRandomFields) {
+  std::mt19937 random(7);
+  auto between = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
+  for (const Zone& zone : kZones) {
+    testing::ScopedZone scoped(zone.tz);
+    Calendar calendar;
+    for (int i = 0; i < 20000; ++i) {
+      LocalDateTime fields = at(between(1968, 3002), between(-2, 13), between(-9, 40), between(-9, 30),
+                                between(-9, 70), between(-9, 70), between(-1, 1));
+      if (i % 2) fields.year = between(2019, 2025);  // many times per day, so the caches answer
+      ASSERT_EQ(cached_make_time(calendar, fields), library_make_time(fields))
+          << zone.tz.value_or("(unset)") << " from " << Converted{std::nullopt, fields};
+    }
+  }
+}
+
+TEST(Calendar, GivesTheLibrarysLocalTimes) {
+  std::mt19937 random(11);
+  for (const Zone& zone : kZones) {
+    testing::ScopedZone scoped(zone.tz);
+    Calendar calendar;
+    std::vector<std::int64_t> times = {-1, 0, platform::kLatestTime, platform::kLatestTime + 1};
+    for (const LocalDateTime& change : zone.changes) {
+      std::int64_t noon = *library_make_time(at(change.year, change.month, change.day, 12, 0, 0, -1)).time;
+      for (std::int64_t t = noon - 3 * 86400; t < noon + 3 * 86400; t += 599) times.push_back(t);
+    }
+    for (int i = 0; i < 20000; ++i) times.push_back(static_cast<std::int64_t>(random() % 4102444800u));
+    for (std::int64_t time : times) {
+      std::optional<LocalDateTime> expected;
+      std::time_t t = time;
+      std::tm tm;
+      if (time >= 0 && time <= platform::kLatestTime && localtime_r(&t, &tm)) {
+        expected = LocalDateTime{tm.tm_year + 1900, tm.tm_mon,  tm.tm_mday, tm.tm_hour,
+                                 tm.tm_min,         tm.tm_sec,  tm.tm_wday, tm.tm_yday, tm.tm_isdst};
+      }
+      ASSERT_EQ(calendar.local_time(time), expected) << zone.tz.value_or("(unset)") << " time " << time;
+    }
+  }
+}
+
+TEST(Calendar, WritesCtimeTextWithAZeroPaddedDay) {
+  testing::ScopedZone scoped("Europe/Berlin");
+  Calendar calendar;
+  char text[26];
+  ASSERT_TRUE(calendar.ctime_text(1578229402, text));
+  EXPECT_STREQ(text, "Sun Jan 05 14:03:22 2020\n");
+  ASSERT_TRUE(calendar.ctime_text(1721995199, text));
+  EXPECT_STREQ(text, "Fri Jul 26 13:59:59 2024\n");
+  EXPECT_FALSE(calendar.ctime_text(-1, text));
+}
+
+}  // namespace
+}  // namespace oche

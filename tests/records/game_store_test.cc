@@ -1,0 +1,221 @@
+// Loading "Games.csv" and "Rounds.csv": the store a valid pair gives, and the
+// one message each fault gives, in the order the rounds file meets them.
+#include "records/game_store.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "support/capture.h"
+#include "support/failure_text.h"
+
+namespace oche {
+namespace {
+
+// One line per game: start time, score, mode, then each player with the
+// seconds since the start and the darts of each round.
+std::string describe(const GameStore& store) {
+  std::string text;
+  for (const Game& game : store.games) {
+    text += std::to_string(game.start_time) + " " + std::to_string(game.initial_score) +
+            (game.double_out ? " DO" : " SO");
+    for (const Player& player : game.players) {
+      text += " " + std::string(player.name) + ":";
+      for (const Round& round : player.rounds) {
+        text += "[+" + std::to_string(round.time - game.start_time);
+        for (int dart = 0; dart < round.section_count; ++dart) text += " " + std::string(round.section(dart).name);
+        text += "]";
+      }
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// Loads the files of `directory` under TZ=Europe/Berlin: the store
+// described, or "<status> <detail>".
+std::string load_directory(const std::filesystem::path& directory) {
+  testing::Captured result = testing::capture_output([&] {
+    if (chdir(directory.c_str()) != 0) std::abort();
+    setenv("TZ", "Europe/Berlin", 1);
+    Calendar calendar;
+    GameStore store = load_game_store(calendar);
+    std::printf("%s", describe(store).c_str());
+  });
+  return result.exit_status == 0 ? result.output : testing::failure_text(result.output);
+}
+
+// Loads the pair from a fresh directory; absent files are not written.
+std::string load(const std::optional<std::string>& games, const std::optional<std::string>& rounds) {
+  static int serial = 0;
+  std::filesystem::path directory = std::filesystem::temp_directory_path() /
+                                    ("oche-store-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+  std::filesystem::create_directories(directory);
+  if (games) std::ofstream(directory / "Games.csv", std::ios::binary) << *games;
+  if (rounds) std::ofstream(directory / "Rounds.csv", std::ios::binary) << *rounds;
+  std::string outcome = load_directory(directory);
+  std::filesystem::remove_all(directory);
+  return outcome;
+}
+
+const std::string kGame = "Sat Jan 06 19:00:00 2024,101,Single Out,Ann,Bob,,,,,,,\n";
+const std::string kLaterGame = "Sat Jan 06 19:10:00 2024,301,Double Out,Cy,,,,,,,,\n";
+
+// The rounds of kGame: Ann finishes 1st in her second round, Bob busts once
+// and finishes 2nd.
+const std::string kRound[] = {
+    "Sat Jan 06 19:00:30 2024,0,Ann,T20,S20,S1,81,101,20\n",
+    "Sat Jan 06 19:01:00 2024,1,Bob,S20,S20,S5,45,101,56\n",
+    "Sat Jan 06 19:01:30 2024,2,Ann,S20,,,20,20,1st\n",
+    "Sat Jan 06 19:02:00 2024,3,Bob,S20,S20,,40,56,16\n",
+    "Sat Jan 06 19:02:30 2024,4,Bob,S10,S10,,20,16,BUST\n",
+    "Sat Jan 06 19:03:00 2024,5,Bob,D8,,,16,16,2nd\n",
+};
+const std::string kRounds = kRound[0] + kRound[1] + kRound[2] + kRound[3] + kRound[4] + kRound[5];
+const std::string kLaterRound = "Sat Jan 06 19:10:30 2024,0,Cy,D20,,,40,301,261\n";
+
+const std::string kStored =
+    "1704564000 101 SO Ann:[+30 T20 S20 S1][+90 S20] Bob:[+60 S20 S20 S5][+120 S20 S20][+150 S10 S10][+180 D8]\n";
+
+// kRounds with row `row` replaced.
+std::string rounds_with(int row, const std::string& text) {
+  std::string rounds;
+  for (int i = 0; i < 6; ++i) rounds += i == row ? text : kRound[i];
+  return rounds;
+}
+
+TEST(LoadGameStore, FilesEveryRoundUnderItsGameAndPlayer) {
+  EXPECT_EQ(load(kGame, kRounds), kStored);
+  EXPECT_EQ(load(kGame + kLaterGame, kRounds + kLaterRound),
+            kStored + "1704564600 301 DO Cy:[+30 D20]\n");
+  // An unfinished game, players without rounds, and a game of the same start.
+  EXPECT_EQ(load("Sat Jan 06 19:00:00 2024,301,Double Out,A,\"Smith, J\",C,,,,,,\n"
+                 "Sat Jan 06 19:00:00 2024,1,Single Out,D,,,,,,,,\n",
+                 "Sat Jan 06 19:00:00 2024,0,A,,,,0,301,301\n"
+                 "Sat Jan 06 19:00:00 2024,0,D,S1,,,1,1,1st\n"),
+            "1704564000 301 DO A:[+0] Smith, J: C:\n1704564000 1 SO D:[+0 S1]\n");
+}
+
+TEST(LoadGameStore, LoadsEmptyAndCrLfFiles) {
+  EXPECT_EQ(load("", ""), "");
+  EXPECT_EQ(load("\n" + kGame, "\n" + kRounds), "");
+  std::string games_crlf = kGame, rounds_crlf = kRounds;
+  for (std::string* text : {&games_crlf, &rounds_crlf}) {
+    for (std::size_t at = 0; (at = text->find('\n', at)) != std::string::npos; at += 2) text->insert(at, 1, '\r');
+  }
+  EXPECT_EQ(load(games_crlf, rounds_crlf), kStored);
+}
+
+TEST(LoadGameStore, LoadsTheShippedDataSets) {
+  std::string demo = load_directory(std::filesystem::path(OCHE_SOURCE_DIR) / "demo");
+  EXPECT_EQ(std::count(demo.begin(), demo.end(), '\n'), 3) << demo;
+  std::string sample = load_directory(std::filesystem::path(OCHE_SOURCE_DIR) / "tests/data/sample-berlin");
+  EXPECT_EQ(std::count(sample.begin(), sample.end(), '\n'), 300) << sample.substr(0, 200);
+  EXPECT_EQ(std::count(sample.begin(), sample.end(), '['), 8100);
+}
+
+TEST(LoadGameStore, NamesTheFirstFault) {
+  const std::string g = "Sat Jan 06 19:00:00 2024,";
+  const std::string r = "Sat Jan 06 19:00:30 2024,0,Ann,";
+  struct Case {
+    std::optional<std::string> games, rounds;
+    const char* failure;
+  };
+  const Case cases[] = {
+      // Opening and the CSV reader.
+      {std::nullopt, std::nullopt, "Failed to open file"},
+      {kGame, std::nullopt, "Failed to open file"},
+      {std::nullopt, kRounds, "Failed to open file"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,81,101,20" + std::string(31, ',') + "\n"),
+       "Maximum number of columns in CSV file exceeded"},
+      {kGame, rounds_with(0, r + std::string(1100, 'x') + "\n"), "Maximum row length in CSV file exceeded"},
+      {kGame, kRound[0] + "\"", "Reached end of file while parsing quoted CSV field"},
+      // The games file, reached through the first round.
+      {g + "Sat\n", kRounds, "No more fields in CSV row"},
+      {"Sat Jan 06 19:00:00 2024 CET,101,Single Out,Ann,Bob,,,,,,,\n", kRounds,
+       "Invalid timestamp in game from CSV file"},
+      {g + "101\n", kRounds, "No more fields in CSV row"},
+      {g + "101,Single Out,Ann,Bob,,,,,,\n", kRounds, "No more fields in CSV row"},
+      {g + "101,double out,Ann,Bob,,,,,,,\n", kRounds, "Invalid game mode in CSV file"},
+      {g + "0,double out,Ann,Bob,,,,,,,\n", kRounds, "Invalid game mode in CSV file"},
+      {g + "1,Double Out,Ann,Bob,,,,,,,\n", kRounds, "Invalid score in game from CSV file"},
+      {g + "1000,Single Out,Ann,Bob,,,,,,,\n", kRounds, "Invalid score in game from CSV file"},
+      {g + "-5,Single Out,Ann,Bob,,,,,,,\n", kRounds, "Invalid score in game from CSV file"},
+      {g + "101,Single Out,Ann,,Bob,,,,,,\n", kRounds, "Empty player name was followed by non-empty one in CSV file"},
+      {g + "101,Single Out, Ann,Bob,,,,,,,\n", kRounds, "Invalid player name in game from CSV file"},
+      {g + "101,Single Out,Ann,Bob\t,,,,,,,\n", kRounds, "Invalid player name in game from CSV file"},
+      {g + "101,Single Out,Ann,Bobbobbobbobbobbobbob,,,,,,,\n", kRounds, "Invalid player name in game from CSV file"},
+      {g + "101,Single Out,Ann,Ann,,,,,,,\n", kRounds, "Duplicate player name in game from CSV file"},
+      {g + "101,Single Out,,,,,,,,,\n", kRounds, "No player specified in game from CSV file"},
+      {g + "101,Single Out,Ann,Bob,,,,,,,,\n", kRounds, "End of CSV row expected"},
+      {kGame + "Sat Jan 06 18:59:59 2024,301,Double Out,Cy,,,,,,,,\n", kRounds + kLaterRound,
+       "Timestamp of game is before previous timestamp in CSV file"},
+      // The rounds file.
+      {kGame, rounds_with(0, "Sat Jan 06 19:00:30 2024 CET,0,Ann,T20,S20,S1,81,101,20\n"),
+       "Invalid timestamp in round from CSV file"},
+      {kGame, rounds_with(1, "Sat Jan 06 19:00:29 2024,1,Bob,S20,S20,S5,45,101,56\n"),
+       "Timestamp of round is before previous timestamp in CSV file"},
+      {kGame, rounds_with(0, "Sat Jan 06 19:00:30 2024\n"), "No more fields in CSV row"},
+      {kGame, rounds_with(0, "Sat Jan 06 19:00:30 2024,1234567,Ann,T20,S20,S1,81,101,20\n"),
+       "Invalid round index in CSV file"},
+      {kGame, kRounds + "Sat Jan 06 19:03:30 2024,6,Bob,,,,0,16,16\n",
+       "Round for already completed game found in CSV file"},
+      {kGame, rounds_with(1, "Sat Jan 06 19:01:00 2024,2,Bob,S20,S20,S5,45,101,56\n"),
+       "Round index not incremented from the previous round in CSV file"},
+      {kGame, "Sat Jan 06 19:00:30 2024,3,Ann,T20,S20,S1,81,101,20\n",
+       "Round index not incremented from the previous round in CSV file"},
+      {kGame, kRounds + kLaterRound, "No game exists for round in CSV files"},
+      {kGame + "Sat Jan 06 19:02:00 2024,301,Double Out,Cy,,,,,,,,\n", kRounds + kLaterRound,
+       "Timestamp of game is before timestamp of last round in CSV files"},
+      {kGame, rounds_with(0, "Sat Jan 06 18:59:59 2024,0,Ann,T20,S20,S1,81,101,20\n"),
+       "Timestamp of first round is before timestamp of game in CSV files"},
+      {kGame, rounds_with(1, "Sat Jan 06 19:01:00 2024,1,Ann,S20,S20,S5,45,101,56\n"),
+       "Unexpected player in round from CSV file for the current game"},
+      {kGame, rounds_with(0, r + "T20\n"), "No more fields in CSV row"},
+      {kGame, rounds_with(0, r + "T20,,S1,61,101,40\n"), "Empty scoring section was followed by non-empty one in CSV file"},
+      {kGame, rounds_with(0, r + "T25,S20,S1,96,101,5\n"), "Invalid scoring section in CSV file"},
+      {kGame, rounds_with(0, r + "t20,S20,S1,81,101,20\n"), "Invalid scoring section in CSV file"},
+      {kGame, rounds_with(0, r + "T20,S20,S1\n"), "No more fields in CSV row"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,x,101,20\n"), "Invalid total score in round from CSV file"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,80,101,20\n"), "Sum of scoring sections does not match total score in CSV file"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,81\n"), "No more fields in CSV row"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,81,0,20\n"), "Invalid before-score in CSV file"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,81,1000,20\n"), "Invalid before-score in CSV file"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,81,100,20\n"), "Before-score in CSV file does not match current score of player"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,81,101\n"), "No more fields in CSV row"},
+      {kGame, rounds_with(4, "Sat Jan 06 19:02:30 2024,4,Bob,S10,S10,S1,21,16,BUST\n"),
+       "No more sections expected in round from CSV file"},
+      {kGame, rounds_with(4, "Sat Jan 06 19:02:30 2024,4,Bob,S10,S10,,20,16,16\n"),
+       "After-state in CSV file is expected to be BUST"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,81,101,BUST\n"), "Invalid after-score in CSV file"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,81,101,21\n"), "After-score in CSV file does not match new score of player"},
+      {kGame, rounds_with(2, "Sat Jan 06 19:01:30 2024,2,Ann,S20,,,20,20,0\n"),
+       "After-state in CSV file is expected to be a place"},
+      {kGame, rounds_with(5, "Sat Jan 06 19:03:00 2024,5,Bob,D8,,,16,16,1st\n"),
+       "After-state in CSV file is an unexpected place"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,81,101,20,\n"), "End of CSV row expected"},
+      {kGame + kLaterGame, kRounds, "No round exists for game in CSV files"},
+      // Order: the rounds file drives; a games row is read when first needed.
+      {kGame + "Sat Jan 06 19:10:00 2024,301,Double out,Cy,,,,,,,,\n",
+       rounds_with(1, "Sat Jan 06 19:01:00 2024,1,Ann,S20,S20,S5,45,101,56\n"),
+       "Unexpected player in round from CSV file for the current game"},
+      {kGame + "Sat Jan 06 19:10:00 2024,301,Double out,Cy,,,,,,,,\n", kRounds + kLaterRound,
+       "Invalid game mode in CSV file"},
+      {kGame + "Sat Jan 06 19:10:00 2024,301,Double out,Cy,,,,,,,,\n", kRounds, "Invalid game mode in CSV file"},
+      {kGame + kLaterGame, kRounds + "\n" + kLaterRound, "No round exists for game in CSV files"},
+      {kGame, rounds_with(0, r + "T20,S20,S1,x,0,20\n"), "Invalid total score in round from CSV file"},
+  };
+  for (const Case& c : cases) {
+    std::string outcome = load(c.games, c.rounds);
+    EXPECT_EQ(outcome, std::string("500 ") + c.failure)
+        << "games:\n" << c.games.value_or("(absent)") << "rounds:\n" << c.rounds.value_or("(absent)");
+  }
+}
+
+}  // namespace
+}  // namespace oche

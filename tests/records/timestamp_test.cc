@@ -1,0 +1,127 @@
+// parse_timestamp must accept and convert exactly what sscanf with the
+// timestamp format and mktime accept and convert.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "records/games_file.h"
+#include "zone.h"
+
+namespace oche {
+namespace {
+
+std::optional<std::int64_t> library_timestamp(const std::string& text) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  char weekday[4] = {}, month[4] = {}, zone[4] = {};
+  int day, hour, minute, second, year;
+  int items = std::sscanf(text.c_str(), "%3s %3s %2d %2d:%2d:%2d %4d %3s", weekday, month, &day, &hour, &minute,
+                          &second, &year, zone);
+  if (items < 7 || (items == 8 && std::strcmp(zone, "DST") != 0)) return std::nullopt;
+  int month_index = 0;
+  while (month_index < 12 && std::strcmp(month, kMonths[month_index]) != 0) ++month_index;
+  if (month_index == 12) return std::nullopt;
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month_index;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = items == 8;
+  std::time_t time = std::mktime(&tm);
+  if (time < platform::kEarliestTime || time > platform::kLatestTime) return std::nullopt;
+  if (std::strcmp(weekday, kWeekdays[tm.tm_wday]) != 0) return std::nullopt;
+  return time;
+}
+
+// The ctime-style text of a local time, as the files write it.
+std::string written(std::time_t time, bool dst_marker) {
+  std::tm tm;
+  localtime_r(&time, &tm);
+  char text[40];
+  std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &tm);
+  return std::string(text) + (dst_marker && tm.tm_isdst > 0 ? " DST" : "");
+}
+
+TEST(ParseTimestamp, ReadsTheWrittenForm) {
+  testing::ScopedZone zone("Europe/Berlin");
+  Calendar calendar;
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> time;
+  };
+  const Case cases[] = {
+      {"Sun Jan 05 14:03:22 2020", 1578229402},
+      {"Sun Jan 5 14:03:22 2020", 1578229402},
+      {"  Sun  Jan\t05 14: 3: 22   2020  ", 1578229402},
+      {"SunJan 05 14:03:22 2020", 1578229402},
+      {"Sun Jan 05 14:03:22 2020DST", 1578229402 - 3600},
+      {"Fri Jul 26 13:59:59 2024 DST", 1721995199},
+      {"Fri Jul 26 13:59:59 2024", 1721995199 + 3600},
+      {"Fri Jul 26 13:59:59 2024 DSTX", 1721995199},
+      {"Sat Feb 01 00:00:00 2020", 1580511600},
+      {"Sat Jan 32 00:00:00 2020", 1580511600},
+      {"Fri Jan 31 24:00:00 2020", std::nullopt},
+      {"Sat Jan 31 24:00:00 2020", 1580511600},
+      {"Sun Jan 05 14:03:22 2020 CET", std::nullopt},
+      {"Sun Jan 05 14:03:22 2020 dst", std::nullopt},
+      {"Mon Jan 05 14:03:22 2020", std::nullopt},
+      {"Sat Jan 31 24:00:00 2020 ", 1580511600},
+      {"Sun jan 05 14:03:22 2020", std::nullopt},
+      {"sun Jan 05 14:03:22 2020", std::nullopt},
+      {"Sun Jan 05 14 :03:22 2020", std::nullopt},
+      {"Sun Jan 05 14:03:22", std::nullopt},
+      {"Sun Jan 05 14:03:22 20201", std::nullopt},
+      {"Thu Jan 01 00:59:59 1970", std::nullopt},
+      {"Thu Jan 01 01:00:00 1970", 0},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_timestamp(calendar, c.text), c.time) << c.text;
+    EXPECT_EQ(library_timestamp(c.text), c.time) << "the library on " << c.text;
+  }
+}
+
+TEST(ParseTimestamp, AgreesWithTheLibraryOnDaylightSavingTimes) {
+  for (const char* tz : {"Europe/Berlin", "America/New_York"}) {
+    testing::ScopedZone zone(tz);
+    Calendar calendar;
+    // Every 20 minutes through two years, written with and without the marker,
+    // and with the marker forced on and off: the skipped and repeated hours.
+    for (std::time_t time = 1704067200; time < 1767225600; time += 1200) {
+      std::string text = written(time, true);
+      for (const std::string& variant : {text, written(time, false), written(time, false) + " DST"}) {
+        ASSERT_EQ(parse_timestamp(calendar, variant), library_timestamp(variant)) << tz << ": " << variant;
+      }
+      ASSERT_EQ(parse_timestamp(calendar, text), time) << tz << ": " << text;
+    }
+  }
+}
+
+TEST(ParseTimestamp, AgreesWithTheLibraryOnMangledTexts) {
+  testing::ScopedZone zone("Europe/Berlin");
+  Calendar calendar;
+  std::mt19937 random(3);
+  const std::string alphabet = " \t0123456789:+-DSTabcJnMrFe";
+  for (int i = 0; i < 100000; ++i) {
+    std::string text = written(1577836800 + random() % 157680000, random() % 2);
+    for (int edits = 1 + random() % 3; edits > 0; --edits) {
+      std::size_t at = random() % (text.size() + 1);
+      char c = alphabet[random() % alphabet.size()];
+      switch (random() % 3) {
+        case 0: text.insert(at, 1, c); break;
+        case 1: if (at < text.size()) text.erase(at, 1); break;
+        default: if (at < text.size()) text[at] = c;
+      }
+    }
+    ASSERT_EQ(parse_timestamp(calendar, text), library_timestamp(text)) << "\"" << text << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace oche
