@@ -3,10 +3,9 @@
 //   process.txt   its program name, process id, whether it leads a session of
 //                 its own, and each open descriptor with what it leads to;
 //   launched.txt  its arguments, one per line, written after process.txt;
-//   finished.txt  written when it ends.
 // Each file appears complete or not at all. When "sleep-seconds.txt" holds a
-// number, it waits that many seconds before it ends, so that tests can see
-// what happens while it still runs.
+// number, it then waits that many seconds and writes "finished.txt" as it
+// ends, so that tests can see what happens while it still runs.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -71,7 +70,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments += std::string(argv[i]) + "\n";
   write_file("launched.txt", arguments);
 
-  if (int seconds = sleep_seconds(); seconds > 0) sleep(seconds);
-  write_file("finished.txt", "");
+  if (int seconds = sleep_seconds(); seconds > 0) {
+    sleep(seconds);
+    write_file("finished.txt", "");
+  }
   return 0;
 }
