@@ -36,7 +36,8 @@ oche_build() {
   cmake --build --preset "$preset"
 }
 
-# Lays out build/serve with the release program and the demo data.
+# Lays out build/serve with the release program and the demo data. The
+# darts application is the test double, which only notes how it was started.
 oche_layout() {
-  serve/layout.sh build/release/oche.cgi demo build/serve "$1"
+  serve/layout.sh build/release/oche.cgi demo build/serve "$1" build/release/tests/fake_vantor
 }

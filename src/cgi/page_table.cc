@@ -5,11 +5,14 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
+#include "pages/launcher/launcher_page.h"
 
 namespace oche {
 namespace {
 
-constexpr std::array<PageEntry, 0> kPages{};
+constexpr std::array kPages{
+    PageEntry{"launcher", handle_launcher_page},
+};
 
 }  // namespace
 

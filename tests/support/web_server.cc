@@ -47,9 +47,10 @@ int free_port() {
   return ntohs(address.sin_port);
 }
 
-WebServer::WebServer(const std::string& root, const std::string& data_dir) : root_(root), port_(free_port()) {
+WebServer::WebServer(const std::string& root, const std::string& data_dir, const std::string& application)
+    : root_(root), port_(free_port()) {
   std::string layout = std::string(OCHE_SOURCE_DIR) + "/serve/layout.sh '" + cgi_program() + "' '" + data_dir +
-                       "' '" + root_ + "' " + std::to_string(port_);
+                       "' '" + root_ + "' " + std::to_string(port_) + (application.empty() ? "" : " '" + application + "'");
   if (std::system(layout.c_str()) != 0) throw std::runtime_error("layout failed: " + layout);
   std::string config = root_ + "/lighttpd.conf";
   pid_ = fork();

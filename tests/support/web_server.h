@@ -15,15 +15,18 @@ struct HttpResponse {
 
 class WebServer {
  public:
-  // Lays out `root` with the program under test and the data files of
-  // `data_dir`, then starts lighttpd and waits until it accepts connections.
-  WebServer(const std::string& root, const std::string& data_dir);
+  // Lays out `root` with the program under test, the data files of
+  // `data_dir` and, when given, `application` as the darts application, then
+  // starts lighttpd and waits until it accepts connections.
+  WebServer(const std::string& root, const std::string& data_dir, const std::string& application = "");
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
   int port() const { return port_; }
   std::string root() const { return root_; }
+  // The directory the program runs in, where the data files lie.
+  std::string www() const { return root_ + "/www"; }
 
   // Sends one request and reads the whole response. `target` is the path and
   // query, such as "/?page=x".

@@ -1,0 +1,55 @@
+// Working directories for starting the darts application in tests, with the
+// test double "fake_vantor" installed as "Vantor.exe", and what the double
+// reports about how it was started.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace oche::testing {
+
+// A fresh empty directory under the system's temporary directory, removed
+// with everything in it when the object goes.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The built test double.
+std::string fake_application();
+
+// Copies the test double into `directory` as "Vantor.exe" with `permissions`.
+void install_fake_application(const std::filesystem::path& directory,
+                              std::filesystem::perms permissions = std::filesystem::perms::owner_all);
+
+// The contents of `file` once it exists, or nothing if it does not appear
+// within a few seconds. The double writes each file whole, so a file that
+// exists is complete.
+std::optional<std::string> wait_for_file(const std::filesystem::path& file);
+
+// The double's "process.txt" from `directory`, waited for.
+struct ProcessReport {
+  pid_t pid = 0;
+  // The report without its pid line: the program name, the session line and
+  // the open descriptors.
+  std::string summary;
+};
+std::optional<ProcessReport> wait_for_process_report(const std::filesystem::path& directory);
+
+// What process.txt says for a start that passed on nothing of its starter:
+// program token "Vantor", a session of its own, and only the standard
+// streams, each on /dev/null.
+extern const char* const kIsolatedStart;
+
+}  // namespace oche::testing
