@@ -1,6 +1,13 @@
 #include "records/game.h"
 
+#include <algorithm>
+
 namespace oche {
+
+bool is_valid_player_name(std::string_view name) {
+  if (name.empty() || name.size() > 20 || name.front() == ' ' || name.back() == ' ') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
 
 ScoredRound score_round(const Round& round, int before, bool double_out) {
   int rest = before;

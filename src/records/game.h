@@ -23,6 +23,10 @@ struct Round {
   void add_section(const Section& section) { section_indexes[section_count++] = static_cast<std::uint8_t>(section.index); }
 };
 
+// True for a name of 1 to 20 printable ASCII characters (space to tilde) that
+// neither begins nor ends with a space, the only white space among them.
+bool is_valid_player_name(std::string_view name);
+
 struct Player {
   std::string_view name;          // 1 to 20 printable ASCII characters
   std::span<const Round> rounds;  // in the order played; may be empty

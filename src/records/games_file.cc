@@ -110,11 +110,6 @@ std::optional<std::int64_t> parse_timestamp(Calendar& calendar, std::string_view
   return time;
 }
 
-bool is_valid_player_name(std::string_view name) {
-  if (name.empty() || name.size() > 20 || name.front() == ' ' || name.back() == ' ') return false;
-  return std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
-}
-
 std::optional<GameRow> GamesReader::read_game() {
   std::optional<CsvRow> row = csv_.read_row();
   if (CsvReader::ends_data(row)) return std::nullopt;

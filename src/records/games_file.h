@@ -10,6 +10,7 @@
 
 #include "records/calendar.h"
 #include "records/csv_reader.h"
+#include "records/game.h"
 #include "records/sections.h"
 
 namespace oche {
@@ -21,10 +22,6 @@ namespace oche {
 // as mktime carries them. Nothing when the text is not such a time or names
 // the wrong weekday.
 std::optional<std::int64_t> parse_timestamp(Calendar& calendar, std::string_view text);
-
-// True for a name of 1 to 20 printable ASCII characters that neither begins
-// nor ends with a space.
-bool is_valid_player_name(std::string_view name);
 
 // A games row after all its checks. The names point into the reader's row
 // and are valid until the next row is read.

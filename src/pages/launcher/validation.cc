@@ -1,6 +1,6 @@
 #include "pages/launcher/validation.h"
 
-#include "cgi/scan.h"
+#include "records/game.h"
 
 namespace oche {
 namespace {
@@ -10,7 +10,6 @@ constexpr std::array<std::string_view, kPlayerCount> kPlayerKeys = {
     "6th-player", "7th-player", "8th-player", "9th-player",
 };
 
-constexpr std::size_t kMaxNameLength = 20;
 constexpr int kMaxScore = 999;
 
 void mark_invalid(LauncherValidation& validation, std::size_t field) {
@@ -58,14 +57,6 @@ void check_score(const FormData& form, LauncherValidation& validation) {
   append(validation, "-s", *score);
 }
 
-bool is_allowed_name(std::string_view name) {
-  if (name.size() > kMaxNameLength) return false;
-  for (char c : name) {
-    if (c < ' ' || c > '~') return false;
-  }
-  return !is_scan_space(name.front()) && !is_scan_space(name.back());
-}
-
 void check_players(const FormData& form, LauncherValidation& validation) {
   bool any_player = false;
   for (std::size_t player = 0; player < kPlayerCount; ++player) {
@@ -73,7 +64,7 @@ void check_players(const FormData& form, LauncherValidation& validation) {
     if (!name || name->empty()) continue;
     any_player = true;
     const std::size_t field = kFirstPlayerField + player;
-    if (!is_allowed_name(*name)) mark_invalid(validation, field);
+    if (!is_valid_player_name(*name)) mark_invalid(validation, field);
     for (std::size_t earlier = 0; earlier < player; ++earlier) {
       if (validation.player_names[earlier] == *name) {
         mark_invalid(validation, kFirstPlayerField + earlier);
