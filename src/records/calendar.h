@@ -22,6 +22,18 @@ class Calendar {
   // As platform::local_time.
   std::optional<LocalDateTime> local_time(std::int64_t time);
 
+  // The calendar time of the midnight that begins a date (month 0 to 11, day
+  // within the month) and its weekday, for a date on which every time of day
+  // read with `is_dst` (0 or 1) lies that many seconds after the midnight, on
+  // that same date. Nothing for other dates, such as those on which the clock
+  // changes or whose flag the zone does not confirm. Meant for reading many
+  // times of few dates quickly.
+  struct DayStart {
+    std::int64_t midnight;
+    int weekday;
+  };
+  std::optional<DayStart> plain_day(int year, int month, int day, int is_dst);
+
   // The ctime text of `time` ("Sun Jan 05 14:03:22 2020\n"), or false outside
   // the supported range.
   bool ctime_text(std::int64_t time, char (&text)[26]);
@@ -44,6 +56,12 @@ class Calendar {
   std::unordered_map<std::int64_t, Day> utc_days_;
   std::int64_t last_local_key_ = INT64_MIN;
   const Day* last_local_day_ = nullptr;
+  struct PlainDayKey {
+    int year = 0, month = -1, day = 0, is_dst = 0;
+    bool operator==(const PlainDayKey&) const = default;
+  };
+  PlainDayKey last_plain_key_;
+  std::optional<DayStart> last_plain_day_;
   std::int64_t last_utc_key_ = INT64_MIN;
   const Day* last_utc_day_ = nullptr;
 };

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cgi/failure.h"
 
 namespace oche {
@@ -23,10 +27,51 @@ std::size_t drop_cr_before_lf(char* data, std::size_t from, std::size_t size) {
   return out - data;
 }
 
+// Bytes the block holds beyond its size, so that the splitter may read whole
+// 16-byte chunks past the end of a line.
+constexpr std::size_t kOverread = 16;
+
+// Splits a line without quotes or zero bytes at its commas into at most
+// `max_fields` fields. Returns the number of fields, or 0 when the line holds
+// a quote or a zero byte or has more fields.
+std::size_t split_plain(const char* line, const char* line_end, std::string_view* fields, std::size_t max_fields) {
+  std::size_t count = 0;
+  const char* field = line;
+  auto add_field = [&](const char* end) {
+    if (count == max_fields) return false;
+    fields[count++] = std::string_view(field, end - field);
+    field = end + 1;
+    return true;
+  };
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
+  for (const char* chunk = line; chunk < line_end; chunk += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+    unsigned others = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, zero))));
+    if (std::size_t left = line_end - chunk; left < 16) {
+      commas &= (1u << left) - 1;
+      others &= (1u << left) - 1;
+    }
+    if (others != 0) return 0;
+    for (; commas != 0; commas &= commas - 1) {
+      if (!add_field(chunk + __builtin_ctz(commas))) return 0;
+    }
+  }
+#else
+  for (const char* p = line; p < line_end; ++p) {
+    if (*p == '"' || *p == '\0') return 0;
+    if (*p == ',' && !add_field(p)) return 0;
+  }
+#endif
+  return add_field(line_end) ? count : 0;
+}
+
 }  // namespace
 
 CsvReader::CsvReader(std::FILE* file, std::size_t block_bytes)
-    : file_(file), block_bytes_(block_bytes), block_(std::make_unique_for_overwrite<char[]>(block_bytes)) {}
+    : file_(file), block_bytes_(block_bytes), block_(std::make_unique<char[]>(block_bytes + kOverread)) {}
 
 // Moves the unread bytes to the front and reads more behind them. False when
 // no byte could be added: the file is used up, or the block is full.
@@ -73,10 +118,11 @@ std::optional<CsvRow> CsvReader::read_row() {
   return read_row_bytewise();
 }
 
-// The common row: a whole line in the block without quotes or zero bytes and
-// within both limits splits at its commas where it stands. Anything else is
-// left to the byte-wise reader, which also reports the faults in the order
-// the bytes show them.
+// The common row: a whole line in the block whose fields are plain, or
+// quoted without inner quotes, split where it stands. Anything else (a quote
+// inside a field, text after a closing quote, a zero byte, a line end inside
+// quotes) and any row beyond the limits is left to the byte-wise reader,
+// which also reports the faults in the order the bytes show them.
 std::optional<CsvRow> CsvReader::read_plain_line() {
   const char* line = block_.get() + begin_;
   const char* line_end = static_cast<const char*>(std::memchr(line, '\n', end_ - begin_));
@@ -91,21 +137,45 @@ std::optional<CsvRow> CsvReader::read_plain_line() {
     if (!input_done_ || read_failed_) return std::nullopt;
     line_end = block_.get() + end_;
   }
-  std::size_t length = line_end - line;
-  if (length >= kRowBytes || std::memchr(line, '"', length) || std::memchr(line, '\0', length)) return std::nullopt;
 
+  // Without quotes a line fills its length and one byte of the row: every
+  // comma becomes a terminator, and one more ends the last field.
   std::size_t count = 0;
-  for (const char* field = line;; ++count) {
-    if (count == kFieldSlots - 1) return std::nullopt;
-    const char* comma = static_cast<const char*>(std::memchr(field, ',', line_end - field));
-    const char* field_end = comma ? comma : line_end;
-    fields_[count] = std::string_view(field, field_end - field);
-    if (!comma) break;
-    field = comma + 1;
+  if (static_cast<std::size_t>(line_end - line) < kRowBytes) {
+    count = split_plain(line, line_end, fields_.data(), kFieldSlots - 1);
   }
-  begin_ = at_file_end ? end_ : length + 1 + (line - block_.get());
+  if (count == 0) count = split_quoted(line, line_end, at_file_end);
+  if (count == 0) return std::nullopt;
+  begin_ = at_file_end ? end_ : line_end + 1 - block_.get();
   end_reached_ = at_file_end;
-  return CsvRow(fields_.data(), count + 1);
+  return CsvRow(fields_.data(), count);
+}
+
+// Splits a line whose quoted fields have no inner quotes and end at a comma
+// or the line's end. Returns the number of fields, or 0 for any other line.
+std::size_t CsvReader::split_quoted(const char* line, const char* line_end, bool at_file_end) {
+  std::size_t count = 0;
+  std::size_t stored = 0;  // the bytes the fields take in a row, each with its terminator
+  for (const char* p = line;; ++p) {
+    if (count == kFieldSlots - 1) return 0;
+    const char* start = p;
+    if (p < line_end && *p == '"') {
+      const char* close = static_cast<const char*>(std::memchr(p + 1, '"', line_end - p - 1));
+      if (close == nullptr || (close + 1 < line_end && close[1] != ',')) return 0;
+      if (close + 1 == line_end && at_file_end) return 0;  // the file ends inside the quotes
+      if (std::memchr(p + 1, '\0', close - p - 1)) return 0;
+      fields_[count] = std::string_view(p + 1, close - p - 1);
+      p = close + 1;
+    } else {
+      for (; p < line_end && *p != ','; ++p) {
+        if (*p == '"' || *p == '\0') return 0;
+      }
+      fields_[count] = std::string_view(start, p - start);
+    }
+    stored += fields_[count++].size() + 1;
+    if (p == line_end) break;
+  }
+  return stored <= kRowBytes ? count : 0;
 }
 
 CsvRow CsvReader::read_row_bytewise() {

@@ -41,17 +41,14 @@ class StoreBuilder final : public GameSource {
   // Files the game being built, its rounds grouped by player in play order.
   void finish_game() {
     if (game_.player_count == 0) return;
-    std::vector<Round> grouped;
-    grouped.reserve(rounds_.size());
     std::array<std::size_t, kMaxPlayers> first{}, count{};
-    for (int position = 0; position < game_.player_count; ++position) {
-      first[position] = grouped.size();
-      for (std::size_t i = 0; i < rounds_.size(); ++i) {
-        if (positions_[i] == position) grouped.push_back(rounds_[i]);
-      }
-      count[position] = grouped.size() - first[position];
-    }
-    std::span<const Round> rounds = store_.arena.copy(std::span<const Round>(grouped));
+    for (std::uint8_t position : positions_) ++count[position];
+    for (int position = 1; position < game_.player_count; ++position)
+      first[position] = first[position - 1] + count[position - 1];
+    std::array<std::size_t, kMaxPlayers> next = first;
+    grouped_.resize(rounds_.size());
+    for (std::size_t i = 0; i < rounds_.size(); ++i) grouped_[next[positions_[i]]++] = rounds_[i];
+    std::span<const Round> rounds = store_.arena.copy(std::span<const Round>(grouped_));
     std::array<Player, kMaxPlayers> players;
     for (int position = 0; position < game_.player_count; ++position) {
       players[position] = {game_.names[position], rounds.subspan(first[position], count[position])};
@@ -73,8 +70,9 @@ class StoreBuilder final : public GameSource {
   GamesReader& games_;
   GameStore& store_;
   GameRow game_;  // the game being built; no players before the first
-  std::vector<Round> rounds_;
+  std::vector<Round> rounds_;  // the game's rounds in play order
   std::vector<std::uint8_t> positions_;
+  std::vector<Round> grouped_;  // the same grouped by player
   std::unordered_set<std::string_view> names_;
 };
 

@@ -1,6 +1,7 @@
 #include "records/games_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "cgi/failure.h"
 #include "cgi/form.h"
@@ -88,15 +89,64 @@ int index_of(const std::string_view (&names)[N], std::string_view name) {
   return found == std::end(names) ? -1 : static_cast<int>(found - std::begin(names));
 }
 
+int days_in_month(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return kDays[month] + (month == 1 && leap);
+}
+
+// A time of day within its ranges on a date within its month needs no
+// normalising: on most dates it converts by adding it to the date's midnight.
+std::optional<std::optional<std::int64_t>> convert_plainly(Calendar& calendar, const TimestampFields& f, int month,
+                                                           int is_dst) {
+  if (f.day < 1 || f.day > days_in_month(f.year, month) || f.hour > 23 || f.minute > 59 || f.second > 59) return {};
+  std::optional<Calendar::DayStart> day = calendar.plain_day(f.year, month, f.day, is_dst);
+  if (!day) return {};
+  if (f.weekday != kWeekdays[day->weekday]) return std::optional<std::int64_t>();
+  return day->midnight + f.hour * 3600 + f.minute * 60 + f.second;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> parse_timestamp(Calendar& calendar, std::string_view text) {
+  return TimestampReader(calendar).read(text);
+}
+
+// The written form with the date of the previous text: only the time of day
+// "hh:mm:ss" at 11 to 18 differs, and it must be within its ranges.
+std::optional<std::int64_t> TimestampReader::read_same_date(std::string_view text) const {
+  if (last_size_ == 0 || text.size() != last_size_) return std::nullopt;
+  const char* p = text.data();
+  if (std::memcmp(p, last_text_, 11) != 0 || std::memcmp(p + 19, last_text_ + 19, last_size_ - 19) != 0)
+    return std::nullopt;
+  for (int i : {11, 12, 14, 15, 17, 18})
+    if (!is_digit(p[i])) return std::nullopt;
+  if (p[13] != ':' || p[16] != ':') return std::nullopt;
+  int hour = two_digits(p + 11), minute = two_digits(p + 14), second = two_digits(p + 17);
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  return last_midnight_ + hour * 3600 + minute * 60 + second;
+}
+
+std::optional<std::int64_t> TimestampReader::read(std::string_view text) {
+  if (std::optional<std::int64_t> time = read_same_date(text)) return time;
   TimestampFields f;
-  if (!read_written_form(text, f)) scan_timestamp(text, f);
+  bool written_form = read_written_form(text, f);
+  if (!written_form) scan_timestamp(text, f);
   if (f.converted < 7) return std::nullopt;
   if (f.converted == 8 && f.zone != "DST") return std::nullopt;
   int month = index_of(kMonths, f.month);
   if (month < 0) return std::nullopt;
+  const int is_dst = f.converted == 8 ? 1 : 0;
+  if (written_form) {
+    if (std::optional<std::optional<std::int64_t>> time = convert_plainly(calendar_, f, month, is_dst)) {
+      if (*time) {
+        std::memcpy(last_text_, text.data(), text.size());
+        last_size_ = text.size();
+        last_midnight_ = **time - (f.hour * 3600 + f.minute * 60 + f.second);
+      }
+      return *time;
+    }
+  }
   LocalDateTime local;
   local.year = f.year;
   local.month = month;
@@ -104,8 +154,8 @@ std::optional<std::int64_t> parse_timestamp(Calendar& calendar, std::string_view
   local.hour = f.hour;
   local.minute = f.minute;
   local.second = f.second;
-  local.is_dst = f.converted == 8 ? 1 : 0;
-  std::optional<std::int64_t> time = calendar.make_time(local);
+  local.is_dst = is_dst;
+  std::optional<std::int64_t> time = calendar_.make_time(local);
   if (!time || f.weekday != kWeekdays[local.weekday]) return std::nullopt;
   return time;
 }
@@ -116,7 +166,7 @@ std::optional<GameRow> GamesReader::read_game() {
   const CsvRow fields = *row;
 
   GameRow game;
-  std::optional<std::int64_t> start_time = parse_timestamp(calendar_, fields[0]);
+  std::optional<std::int64_t> start_time = timestamps_.read(fields[0]);
   if (!start_time) fail_internal("Invalid timestamp in game from CSV file");
   if (last_start_time_ && *start_time < *last_start_time_)
     fail_internal("Timestamp of game is before previous timestamp in CSV file");

@@ -23,6 +23,23 @@ namespace oche {
 // the wrong weekday.
 std::optional<std::int64_t> parse_timestamp(Calendar& calendar, std::string_view text);
 
+// Reads many timestamp texts as parse_timestamp does. Rows of one day repeat
+// their date, so the reader remembers the last date it converted plainly and
+// then reads only the time of day.
+class TimestampReader {
+ public:
+  explicit TimestampReader(Calendar& calendar) : calendar_(calendar) {}
+  std::optional<std::int64_t> read(std::string_view text);
+
+ private:
+  std::optional<std::int64_t> read_same_date(std::string_view text) const;
+
+  Calendar& calendar_;
+  char last_text_[28];
+  std::size_t last_size_ = 0;  // 0 until a date is remembered
+  std::int64_t last_midnight_ = 0;
+};
+
 // A games row after all its checks. The names point into the reader's row
 // and are valid until the next row is read.
 struct GameRow {
@@ -37,7 +54,7 @@ class GamesReader {
  public:
   // Reads `file`, which the caller owns and closes. `calendar` must outlive
   // the reader.
-  GamesReader(std::FILE* file, Calendar& calendar) : csv_(file), calendar_(calendar) {}
+  GamesReader(std::FILE* file, Calendar& calendar) : csv_(file), timestamps_(calendar) {}
 
   // The next game, or nothing at the end of the file's data. A row that
   // fails a check ends the request with a 500 naming the fault.
@@ -45,7 +62,7 @@ class GamesReader {
 
  private:
   CsvReader csv_;
-  Calendar& calendar_;
+  TimestampReader timestamps_;
   std::optional<std::int64_t> last_start_time_;
 };
 

@@ -27,7 +27,7 @@ std::optional<RoundRow> RoundsReader::read_round() {
 
   RoundRow result;
   Round& round = result.round;
-  std::optional<std::int64_t> time = parse_timestamp(calendar_, fields[0]);
+  std::optional<std::int64_t> time = timestamps_.read(fields[0]);
   if (!time) fail_internal("Invalid timestamp in round from CSV file");
   if (previous_time_ && *time < *previous_time_)
     fail_internal("Timestamp of round is before previous timestamp in CSV file");

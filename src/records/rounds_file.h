@@ -36,7 +36,7 @@ class RoundsReader {
   // Reads `file`, which the caller owns and closes. `calendar` and `games`
   // must outlive the reader.
   RoundsReader(std::FILE* file, Calendar& calendar, GameSource& games)
-      : csv_(file), calendar_(calendar), games_(games) {}
+      : csv_(file), timestamps_(calendar), games_(games) {}
 
   // The next round after all its checks, or nothing at the end of the file's
   // data. A row that fails a check ends the request with a 500 naming the
@@ -45,7 +45,7 @@ class RoundsReader {
 
  private:
   CsvReader csv_;
-  Calendar& calendar_;
+  TimestampReader timestamps_;
   GameSource& games_;
   const GameRow* game_ = nullptr;  // the current game
   std::optional<GameReplay> replay_;

@@ -91,14 +91,15 @@ TEST(ParseTimestamp, AgreesWithTheLibraryOnDaylightSavingTimes) {
   for (const char* tz : {"Europe/Berlin", "America/New_York"}) {
     testing::ScopedZone zone(tz);
     Calendar calendar;
+    TimestampReader reader(calendar);  // remembers dates, as the files' readers do
     // Every 20 minutes through two years, written with and without the marker,
     // and with the marker forced on and off: the skipped and repeated hours.
     for (std::time_t time = 1704067200; time < 1767225600; time += 1200) {
       std::string text = written(time, true);
       for (const std::string& variant : {text, written(time, false), written(time, false) + " DST"}) {
-        ASSERT_EQ(parse_timestamp(calendar, variant), library_timestamp(variant)) << tz << ": " << variant;
+        ASSERT_EQ(reader.read(variant), library_timestamp(variant)) << tz << ": " << variant;
       }
-      ASSERT_EQ(parse_timestamp(calendar, text), time) << tz << ": " << text;
+      ASSERT_EQ(reader.read(text), time) << tz << ": " << text;
     }
   }
 }
@@ -106,10 +107,12 @@ TEST(ParseTimestamp, AgreesWithTheLibraryOnDaylightSavingTimes) {
 TEST(ParseTimestamp, AgreesWithTheLibraryOnMangledTexts) {
   testing::ScopedZone zone("Europe/Berlin");
   Calendar calendar;
+  TimestampReader reader(calendar);
   std::mt19937 random(3);
   const std::string alphabet = " \t0123456789:+-DSTabcJnMrFe";
   for (int i = 0; i < 100000; ++i) {
     std::string text = written(1577836800 + random() % 157680000, random() % 2);
+    ASSERT_EQ(reader.read(text), library_timestamp(text)) << "\"" << text << "\"";  // its date is remembered
     for (int edits = 1 + random() % 3; edits > 0; --edits) {
       std::size_t at = random() % (text.size() + 1);
       char c = alphabet[random() % alphabet.size()];
@@ -119,6 +122,7 @@ TEST(ParseTimestamp, AgreesWithTheLibraryOnMangledTexts) {
         default: if (at < text.size()) text[at] = c;
       }
     }
+    ASSERT_EQ(reader.read(text), library_timestamp(text)) << "\"" << text << "\"";
     ASSERT_EQ(parse_timestamp(calendar, text), library_timestamp(text)) << "\"" << text << "\"";
   }
 }
