@@ -1,0 +1,220 @@
+#include "pages/history/history_page.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "cgi/failure.h"
+#include "cgi/response.h"
+#include "records/game_store.h"
+
+namespace oche {
+namespace {
+
+// Every player group is three cells wide, one per dart.
+constexpr int kDartColumns = 3;
+
+struct Paging {
+  int size = 0;
+  int index = -1;
+};
+
+// Reads "size" and then, only with a size, "index": the page the query asks
+// for, checked against the number of games.
+Paging read_paging(const FormData& query, int game_count) {
+  Paging paging;
+  const std::optional<std::string_view> size_text = find_form_value(query, "size");
+  if (!size_text) return paging;
+  const std::optional<int> size = parse_decimal(*size_text, 8);
+  if (!size || *size < 1) fail_bad_request("Invalid size for paging");
+  if (*size > game_count) fail_bad_request("Size for paging out of range");
+  paging.size = *size;
+
+  const std::optional<std::string_view> index_text = find_form_value(query, "index");
+  if (!index_text) return paging;
+  const std::optional<int> index = parse_decimal(*index_text, 8);
+  if (!index || *index < 0) fail_bad_request("Invalid index for paging");
+  if (*index > game_count - paging.size) fail_bad_request("Index for paging out of range");
+  paging.index = *index;
+  return paging;
+}
+
+// The ctime text of `time` without its line break.
+void write_time(Calendar& calendar, std::int64_t time) {
+  char text[26];
+  if (!calendar.ctime_text(time, text)) fail_internal("Failed to convert date");
+  write_formatted("%.*s", static_cast<int>(std::strlen(text)) - 1, text);
+}
+
+void write_disabled_group() {
+  write_formatted("\t\t\t\t\t\t<td colspan=\"%d\" class=\"disabled\"></td>\n", kDartColumns);
+}
+
+GameTable start_game_table(const Game& game, Calendar& calendar) {
+  GameTable table{game, calendar};
+  table.column_count = static_cast<int>(game.players.size());
+  for (int position = 0; position < table.column_count; ++position) {
+    const Player& player = game.players[position];
+    table.columns[position] = {player.rounds, -1, game.initial_score};
+    table.row_count = std::max(table.row_count, static_cast<int>(player.rounds.size()));
+  }
+  return table;
+}
+
+void write_game_heading(const Game& game, int number, Calendar& calendar) {
+  write_formatted("\t\t\t<h1>Game %d</h1>\n\t\t\t<div>", number);
+  write_time(calendar, game.start_time);
+  write_formatted("</div>\n\t\t\t<div>Score %d</div>\n\t\t\t<div>%s</div>\n", game.initial_score,
+                  game.double_out ? "Double Out" : "Single Out");
+}
+
+void write_header_row(const GameTable& table) {
+  write_text("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<th></th>\n");
+  for (int position = 0; position < table.column_count; ++position) {
+    write_formatted("\t\t\t\t\t\t<th colspan=\"%d\">", kDartColumns);
+    write_escaped(table.game.players[position].name);
+    write_text("</th>\n");
+  }
+  for (int place = table.column_count; place < kMaxPlayers; ++place) write_disabled_group();
+  write_text("\t\t\t\t\t</tr>\n");
+}
+
+void write_round_row(GameTable& table, int row) {
+  write_formatted("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<td title=\"Round\">%d</td>\n", row);
+  for (int position = 0; position < table.column_count; ++position) write_round_cells(table, table.columns[position]);
+  // The empty player places are filled once, down through all round rows.
+  if (row == 1) {
+    for (int place = table.column_count; place < kMaxPlayers; ++place)
+      write_formatted("\t\t\t\t\t\t<td colspan=\"%d\" rowspan=\"%d\" class=\"disabled\"></td>\n", kDartColumns,
+                      table.row_count);
+  }
+  write_text("\t\t\t\t\t</tr>\n");
+}
+
+void write_result_row(const GameTable& table) {
+  write_text("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<td class=\"disabled\"></td>\n");
+  for (int place = 0; place < kMaxPlayers; ++place) {
+    if (place >= table.column_count) {
+      write_disabled_group();
+      continue;
+    }
+    const PlayerColumn& column = table.columns[place];
+    if (column.remaining != 0) {
+      write_formatted("\t\t\t\t\t\t<td colspan=\"%d\" class=\"score\" title=\"Score\">%d</td>\n", kDartColumns,
+                      column.remaining);
+    } else {
+      const std::string_view text = placements[column.placement];
+      write_formatted("\t\t\t\t\t\t<td colspan=\"%d\" class=\"place\" title=\"Place\">%.*s</td>\n", kDartColumns,
+                      static_cast<int>(text.size()), text.data());
+    }
+  }
+  write_text("\t\t\t\t\t</tr>\n");
+}
+
+// The tooltip of a round's last dart: the round's outcome and its time.
+void write_last_dart_start(GameTable& table, PlayerColumn& column, const Round& round, bool bust) {
+  const int dart = round.section_count;
+  if (bust) {
+    write_formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", " class=\"bust\"", dart);
+    write_text(" | Bust");
+  } else if (column.remaining == 0) {
+    column.placement = table.next_place++;
+    const std::string_view text = placements[column.placement];
+    write_formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", " class=\"finished\"", dart);
+    write_formatted(" | Placed %.*s", static_cast<int>(text.size()), text.data());
+  } else {
+    write_formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", "", dart);
+    write_formatted(" | Rest %d", column.remaining);
+  }
+  write_text(" | ");
+  write_time(table.calendar, round.time);
+}
+
+}  // namespace
+
+void handle_history_page(const FormData& query) {
+  Calendar calendar;
+  GameStore store = load_game_store(calendar);
+  const int game_count = static_cast<int>(store.games.size());
+  const Paging paging = read_paging(query, game_count);
+  const HistoryView view{store.games, game_count, paging.size, paging.index, calendar};
+  write_content_type_header();
+  end_headers();
+  write_document(write_history_title, write_history_head, write_history_body, view);
+  release_game_store(store);
+}
+
+void write_history_title(const HistoryView&) { write_text("History"); }
+
+void write_history_head(const HistoryView&) {
+  write_common_links();
+  write_stylesheet("resources/history.css");
+  write_script("resources/filtering.js");
+}
+
+void write_history_body(const HistoryView& view) { write_navigation("history", write_history_content, view); }
+
+void write_history_content(const HistoryView& view) {
+  write_history_form(view.game_count, view.page_size, view.page_index);
+  if (view.page_index < 0) return;
+  const int newest = view.game_count - view.page_index;
+  for (int number = newest; number > newest - view.page_size; --number)
+    write_game(view.games[number - 1], number, view.calendar);
+}
+
+void write_history_form(int game_count, int page_size, int page_index) {
+  write_text(
+      "\t\t\t<form id=\"history\" class=\"filter\">\n"
+      "\t\t\t\t<input type=\"hidden\" name=\"page\" value=\"history\">\n"
+      "\t\t\t\t<label for=\"size\">Show</label>\n"
+      "\t\t\t\t<select name=\"size\">\n"
+      "\t\t\t\t\t<option>- select -</option>\n");
+  for (int size = 1; size <= game_count; ++size)
+    write_formatted("\t\t\t\t\t<option%s>%d</option>\n", size == page_size ? " selected" : "", size);
+  write_text("\t\t\t\t</select>\n");
+  if (page_size != 0) {
+    write_text(
+        "\t\t\t\t<label for=\"index\">from game</label>\n"
+        "\t\t\t\t<select name=\"index\">\n"
+        "\t\t\t\t\t<option>- select -</option>\n");
+    for (int index = 0; index <= game_count - page_size; ++index)
+      write_formatted("\t\t\t\t\t<option value=\"%d\"%s>%d</option>\n", index, index == page_index ? " selected" : "",
+                      game_count - index);
+    write_text("\t\t\t\t</select>\n");
+  }
+  write_text("\t\t\t</form>\n");
+}
+
+void write_game(const Game& game, int number, Calendar& calendar) {
+  GameTable table = start_game_table(game, calendar);
+  write_game_heading(game, number, calendar);
+  write_text("\t\t\t<table>\n\t\t\t\t<thead>\n");
+  write_header_row(table);
+  write_text("\t\t\t\t</thead>\n\t\t\t\t<tbody>\n");
+  for (int row = 1; row <= table.row_count; ++row) write_round_row(table, row);
+  write_result_row(table);
+  write_text("\t\t\t\t</tbody>\n\t\t\t</table>\n");
+}
+
+void write_round_cells(GameTable& table, PlayerColumn& column) {
+  if (column.rounds.empty()) {
+    write_disabled_group();
+    return;
+  }
+  const Round& round = column.rounds.front();
+  const ScoredRound scored = score_round(round, column.remaining, table.game.double_out);
+  column.remaining = scored.after;
+  for (int dart = 0; dart < round.section_count; ++dart) {
+    if (dart + 1 < round.section_count) write_formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", "", dart + 1);
+    else write_last_dart_start(table, column, round, scored.bust);
+    const std::string_view name = round.section(dart).name;
+    write_formatted("\">%.*s</td>\n", static_cast<int>(name.size()), name.data());
+  }
+  for (int missing = round.section_count; missing < kDartColumns; ++missing)
+    write_text("\t\t\t\t\t\t<td class=\"disabled\"></td>\n");
+  column.rounds = column.rounds.subspan(1);
+}
+
+}  // namespace oche
