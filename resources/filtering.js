@@ -1,48 +1,87 @@
-// The filter forms (class "filter") have no submit button: choosing an option
-// loads the page it selects at once. A select that follows the changed one
-// depends on it (the games a page can begin with depend on the page size), so
-// its choice is dropped; only the history keeps its starting game when the
-// new size still allows it, so that paging keeps its place.
+// The filter forms of the history and statistics pages (class "filter") have
+// no submit control: choosing an option loads the page it selects at once.
+// Without this script the pages still show what their address selects.
 (function () {
   "use strict";
 
-  // The first option of every select is the "- select -" placeholder.
-  function isChosen(select) {
-    return select.selectedIndex > 0;
+  // The pages declare no viewport; without one a phone lays them out for a
+  // desktop width and shrinks them to fit.
+  if (!document.querySelector('meta[name="viewport"]')) {
+    const viewport = document.createElement("meta");
+    viewport.name = "viewport";
+    viewport.content = "width=device-width, initial-scale=1";
+    document.head.appendChild(viewport);
   }
 
-  function historyIndexFor(form, sizeSelect) {
+  // The first option of every select ("total", "- select -") carries no
+  // value that the page accepts: choosing it leaves the parameter out, so
+  // the page falls back to its default (all games, or no selection yet).
+  function chosenValue(select) {
+    return select.selectedIndex > 0 ? select.value : null;
+  }
+
+  // The starting game that a new page size keeps: the same number of newest
+  // games skipped, moved back just enough that a whole page still fits.
+  function keptHistoryIndex(form, sizeSelect) {
     const indexSelect = form.elements.namedItem("index");
-    if (!indexSelect || !isChosen(indexSelect)) return null;
+    if (!indexSelect || chosenValue(indexSelect) === null) return null;
     const gameCount = sizeSelect.options.length - 1;
     const last = gameCount - Number(sizeSelect.value);
-    return String(Math.min(Number(indexSelect.value), last));
+    const index = Number(indexSelect.value);
+    if (!Number.isInteger(index) || !Number.isInteger(last) || last < 0) return null;
+    return String(Math.min(index, last));
   }
 
-  function load(form, changed) {
-    const params = new URLSearchParams();
-    let dropping = false;
-    for (const element of form.elements) {
-      if (!element.name) continue;
-      if (element.tagName !== "SELECT") {
-        params.append(element.name, element.value);
-      } else if (!dropping) {
-        if (isChosen(element)) params.append(element.name, element.value);
-        dropping = element === changed;
+  // The parameters of the page that a change of `changed` selects. Hidden
+  // fields ("page", the statistics sort column) are always kept. A select
+  // after the changed one offers choices that depend on it (the periods of a
+  // scope, the starting games for a page size), so its choice is dropped.
+  function requestFor(form, changed) {
+    const parameters = new URLSearchParams();
+    let afterChanged = false;
+    for (const field of form.elements) {
+      if (!field.name) continue;
+      if (field.tagName !== "SELECT") {
+        parameters.append(field.name, field.value);
+        continue;
       }
+      if (afterChanged) continue;
+      const value = chosenValue(field);
+      if (value !== null) parameters.append(field.name, value);
+      if (field === changed) afterChanged = true;
     }
-    if (form.id === "history" && changed.name === "size") {
-      const index = historyIndexFor(form, changed);
-      if (index !== null) params.append("index", index);
+    if (form.id === "history" && changed.name === "size" && parameters.has("size")) {
+      const index = keptHistoryIndex(form, changed);
+      if (index !== null) parameters.append("index", index);
     }
-    window.location.search = "?" + params.toString();
+    return parameters;
+  }
+
+  // The labels name their selects by "for", but the selects carry only a
+  // name; an id of the same name lets a click on a label reach its select.
+  function connectLabels(form) {
+    for (const select of form.querySelectorAll("select[name]")) {
+      if (!select.id && !document.getElementById(select.name)) select.id = select.name;
+    }
+  }
+
+  function enable(form) {
+    connectLabels(form);
+    form.addEventListener("change", function (event) {
+      const select = event.target;
+      if (select.tagName !== "SELECT") return;
+      document.documentElement.classList.add("loading");
+      window.location.assign("?" + requestFor(form, select).toString());
+    });
+    // Coming back through the history shows the page as it was served, not
+    // the choice that led away from it.
+    window.addEventListener("pageshow", function () {
+      document.documentElement.classList.remove("loading");
+      form.reset();
+    });
   }
 
   document.addEventListener("DOMContentLoaded", function () {
-    for (const form of document.querySelectorAll("form.filter")) {
-      form.addEventListener("change", function (event) {
-        if (event.target.tagName === "SELECT" && isChosen(event.target)) load(form, event.target);
-      });
-    }
+    for (const form of document.querySelectorAll("form.filter")) enable(form);
   });
 })();
