@@ -5,6 +5,7 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
+#include "pages/chart/chart_page.h"
 #include "pages/launcher/launcher_page.h"
 
 namespace oche {
@@ -12,6 +13,7 @@ namespace {
 
 constexpr std::array kPages{
     PageEntry{"launcher", handle_launcher_page},
+    PageEntry{"chart", handle_chart_page},
 };
 
 }  // namespace
