@@ -5,6 +5,7 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
+#include "pages/chart/chart_page.h"
 #include "pages/history/history_page.h"
 #include "pages/launcher/launcher_page.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr std::array kPages{
     PageEntry{"launcher", handle_launcher_page},
     PageEntry{"history", handle_history_page},
+    PageEntry{"chart", handle_chart_page},
 };
 
 }  // namespace
