@@ -6,12 +6,14 @@
 #include "cgi/failure.h"
 #include "cgi/response.h"
 #include "pages/launcher/launcher_page.h"
+#include "pages/statistics/statistics_page.h"
 
 namespace oche {
 namespace {
 
 constexpr std::array kPages{
     PageEntry{"launcher", handle_launcher_page},
+    PageEntry{"statistics", handle_statistics_page},
 };
 
 }  // namespace
