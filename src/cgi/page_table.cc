@@ -8,6 +8,7 @@
 #include "pages/chart/chart_page.h"
 #include "pages/history/history_page.h"
 #include "pages/launcher/launcher_page.h"
+#include "pages/statistics/statistics_page.h"
 
 namespace oche {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 constexpr std::array kPages{
     PageEntry{"launcher", handle_launcher_page},
     PageEntry{"history", handle_history_page},
+    PageEntry{"statistics", handle_statistics_page},
     PageEntry{"chart", handle_chart_page},
 };
 
