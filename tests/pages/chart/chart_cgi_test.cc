@@ -7,7 +7,6 @@
 #include "chart_fixture.h"
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
-#include "support/launch.h"
 
 namespace oche {
 namespace {
@@ -18,10 +17,7 @@ testing::CgiResult request(Data data, const std::string& query) {
   testing::TemporaryDirectory directory;
   if (data == Data::kFixture) testing::write_data_files(directory.path(), testing::kChartGames, testing::kChartRounds);
   if (data == Data::kEmpty) testing::write_data_files(directory.path(), "", "");
-  testing::CgiRequest cgi;
-  cgi.environment = {{"QUERY_STRING", "page=chart&" + query}, {"TZ", "Europe/Berlin"}};
-  cgi.directory = directory.path().string();
-  return testing::run_cgi(cgi);
+  return testing::run_query("page=chart&" + query, directory.path().string());
 }
 
 // "<title> | <tooltip of the double bull>" of a page, or "<status> <detail>".

@@ -13,7 +13,6 @@
 #include "chart_fixture.h"
 #include "support/capture.h"
 #include "support/failure_text.h"
-#include "support/launch.h"
 
 namespace oche {
 namespace {

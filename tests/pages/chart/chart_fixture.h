@@ -5,9 +5,9 @@
 //   2021: Bob throws S20; Dee takes part without a round.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/temporary_directory.h"
 
 namespace oche::testing {
 
@@ -19,11 +19,5 @@ inline const std::string kChartRounds =
     "Tue Dec 31 20:00:30 2019,0,Ann,T20,S25,D25,135,101,BUST\n"
     "Tue Dec 31 20:01:00 2019,1,Bob,S1,,,1,101,100\n"
     "Fri Jan 01 10:00:30 2021,0,Bob,S20,,,20,301,281\n";
-
-inline void write_data_files(const std::filesystem::path& directory, const std::string& games,
-                             const std::string& rounds) {
-  std::ofstream(directory / "Games.csv", std::ios::binary) << games;
-  std::ofstream(directory / "Rounds.csv", std::ios::binary) << rounds;
-}
 
 }  // namespace oche::testing

@@ -2,17 +2,15 @@
 // parameters, its filter form and the exact bytes of its table.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
-#include "support/launch.h"
+#include "support/temporary_directory.h"
 
 namespace oche {
 namespace {
 
-using testing::CgiRequest;
 using testing::CgiResult;
 
 // January: one game. February: Cy and Ann & Bo play one round each while
@@ -30,26 +28,14 @@ const char* const kRounds =
 
 class StatisticsPage : public ::testing::Test {
  protected:
-  StatisticsPage() {
-    write_files(games_, kGames, kRounds);
-    write_files(empty_, "", "");
+  static CgiResult get(const std::string& query, const std::string& directory) {
+    return testing::run_query(query, directory);
   }
 
-  static void write_files(const testing::TemporaryDirectory& directory, const char* games, const char* rounds) {
-    std::ofstream(directory.path() / "Games.csv", std::ios::binary) << games;
-    std::ofstream(directory.path() / "Rounds.csv", std::ios::binary) << rounds;
-  }
+  CgiResult get(const std::string& query) const { return get(query, games_.path()); }
 
-  static CgiResult get(const std::string& query, const testing::TemporaryDirectory& directory) {
-    CgiRequest request;
-    request.environment = {{"QUERY_STRING", query}, {"TZ", "Europe/Berlin"}};
-    request.directory = directory.path().string();
-    return testing::run_cgi(request);
-  }
-
-  CgiResult get(const std::string& query) const { return get(query, games_); }
-
-  testing::TemporaryDirectory games_, empty_, missing_;
+  testing::DataDirectory games_{kGames, kRounds}, empty_{"", ""};
+  testing::TemporaryDirectory missing_;
 };
 
 // "1 Name, 2 Name, ...": the table's rows by number and name cell.
@@ -238,7 +224,7 @@ TEST_F(StatisticsPage, ListsThePeriodsWithoutATableUntilOneIsChosen) {
 
   // No games: the form alone.
   for (const char* query : {"page=statistics", "page=statistics&scope=year"}) {
-    const CgiResult empty = get(query, empty_);
+    const CgiResult empty = get(query, empty_.path());
     EXPECT_EQ(empty.exit_status, 0) << query;
     EXPECT_NE(empty.output.find("\t\t\t</form>\n\t\t</div>\n"), std::string::npos) << query;
     EXPECT_EQ(empty.output.find("<table>"), std::string::npos) << query;
@@ -267,12 +253,12 @@ TEST_F(StatisticsPage, RejectsBadParameters) {
       {"page=statistics&sort=x&scope=month&index=9", "400 Unknown column for sorting"},
   };
   for (const Case& c : cases) {
-    const CgiResult result = get(c.query, c.empty_store ? empty_ : games_);
+    const CgiResult result = get(c.query, (c.empty_store ? empty_ : games_).path());
     EXPECT_EQ(result.exit_status, 1) << c.query;
     EXPECT_EQ(testing::failure_text(result.output), c.failure) << c.query;
   }
   // The data files are read first.
-  EXPECT_EQ(testing::failure_text(get("page=statistics&sort=x", missing_).output), "500 Failed to open file");
+  EXPECT_EQ(testing::failure_text(get("page=statistics&sort=x", missing_.path().string()).output), "500 Failed to open file");
 }
 
 }  // namespace
