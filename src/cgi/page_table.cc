@@ -5,8 +5,10 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
+#include "pages/chart/chart_page.h"
 #include "pages/history/history_page.h"
 #include "pages/launcher/launcher_page.h"
+#include "pages/statistics/statistics_page.h"
 
 namespace oche {
 namespace {
@@ -14,6 +16,8 @@ namespace {
 constexpr std::array kPages{
     PageEntry{"launcher", handle_launcher_page},
     PageEntry{"history", handle_history_page},
+    PageEntry{"statistics", handle_statistics_page},
+    PageEntry{"chart", handle_chart_page},
 };
 
 }  // namespace

@@ -65,9 +65,10 @@ CgiResult run_cgi(const CgiRequest& request) {
   return result;
 }
 
-CgiResult run_query(const std::string& query, const std::string& directory) {
+CgiResult run_query(const std::string& query, const std::string& directory, const std::string& time_zone) {
   CgiRequest request;
   request.environment["QUERY_STRING"] = query;
+  request.environment["TZ"] = time_zone;
   request.directory = directory;
   return run_cgi(request);
 }

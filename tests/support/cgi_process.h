@@ -22,8 +22,10 @@ struct CgiResult {
 
 CgiResult run_cgi(const CgiRequest& request);
 
-// A request with QUERY_STRING set to `query`.
-CgiResult run_query(const std::string& query, const std::string& directory = ".");
+// A request with QUERY_STRING set to `query`, run in `directory` with TZ set to
+// the zone the test data was recorded in.
+CgiResult run_query(const std::string& query, const std::string& directory = ".",
+                    const std::string& time_zone = "Europe/Berlin");
 
 // The path of the program under test.
 std::string cgi_program();

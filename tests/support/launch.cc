@@ -15,17 +15,6 @@ namespace fs = std::filesystem;
 const char* const kIsolatedStart =
     "program Vantor\nsession leader\nfd 0 /dev/null\nfd 1 /dev/null\nfd 2 /dev/null\n";
 
-TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "oche-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 std::string fake_application() { return OCHE_FAKE_APPLICATION; }
 
 void install_fake_application(const fs::path& directory, fs::perms permissions) {

@@ -9,22 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "support/temporary_directory.h"
+
 namespace oche::testing {
-
-// A fresh empty directory under the system's temporary directory, removed
-// with everything in it when the object goes.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The built test double.
 std::string fake_application();

@@ -4,41 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
 #include <string>
 
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
-#include "support/launch.h"
+#include "support/temporary_directory.h"
 
 namespace oche {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CgiRequest;
 using testing::CgiResult;
 using testing::TemporaryDirectory;
 
-// A working directory holding one pair of data files.
-class DataFiles {
- public:
-  DataFiles(const std::string& games, const std::string& rounds) {
-    std::ofstream(directory_.path() / "Games.csv", std::ios::binary) << games;
-    std::ofstream(directory_.path() / "Rounds.csv", std::ios::binary) << rounds;
-  }
-  std::string path() const { return directory_.path().string(); }
-
- private:
-  TemporaryDirectory directory_;
-};
-
-CgiResult request(const std::string& query, const std::string& directory) {
-  CgiRequest cgi;
-  cgi.environment = {{"QUERY_STRING", query}, {"TZ", "Europe/Berlin"}};
-  cgi.directory = directory;
-  return run_cgi(cgi);
-}
+using DataFiles = testing::DataDirectory;
+using testing::run_query;
 
 // Ten one-dart games of one player, ten minutes apart: game n starts at
 // 10:0n on the first of January.
@@ -109,7 +90,7 @@ TEST(HistoryPaging, ShowsTheRequestedGamesNewestFirstOrFails) {
       {missing_dir, "page=history&size=x", "500 Failed to open file"},
   };
   for (const Case& c : cases) {
-    CgiResult result = request(c.query, c.directory);
+    CgiResult result = run_query(c.query, c.directory);
     EXPECT_EQ(shown_games(result), c.outcome) << c.query;
     if (result.exit_status != 0) {
       EXPECT_EQ(result.output.rfind("Status: ", 0), 0u) << c.query;
@@ -163,7 +144,7 @@ TEST(HistoryPaging, FormOffersSizesAndTheGamesAPageCanBeginWith) {
        size_head + sizes_three_selected + index_head + index_options(2) + tail},
   };
   for (const Case& c : cases) {
-    CgiResult result = request(c.query, c.directory);
+    CgiResult result = run_query(c.query, c.directory);
     EXPECT_EQ(result.exit_status, 0) << c.query;
     EXPECT_EQ(form_of(result.output), c.form) << c.query;
   }
@@ -187,7 +168,7 @@ const char kSummerRounds[] =
 
 TEST(HistoryGame, WritesTheWholePageOfOneGameExactly) {
   DataFiles files(kSummerGame, kSummerRounds);
-  CgiResult result = request("page=history&size=1&index=0", files.path());
+  CgiResult result = run_query("page=history&size=1&index=0", files.path());
   EXPECT_EQ(result.exit_status, 0);
   const std::string disabled_group = "\t\t\t\t\t\t<td colspan=\"3\" class=\"disabled\"></td>\n";
   const std::string filler = "\t\t\t\t\t\t<td colspan=\"3\" rowspan=\"5\" class=\"disabled\"></td>\n";
@@ -298,7 +279,7 @@ TEST(HistoryGame, HandsOutPlacesInFinishingOrder) {
                   "Mon Jan 01 10:00:30 2024,2,Cy,S5,S5,,10,10,1st\n"
                   "Mon Jan 01 10:00:40 2024,3,Ann,S5,,,5,5,2nd\n"
                   "Mon Jan 01 10:00:50 2024,4,Bob,S9,,,9,10,1\n");
-  CgiResult result = request("page=history&size=1&index=0", files.path());
+  CgiResult result = run_query("page=history&size=1&index=0", files.path());
   ASSERT_EQ(result.exit_status, 0);
   const std::string& page = result.output;
   for (const char* cell : {

@@ -1,0 +1,76 @@
+#include "pages/chart/chart_data.h"
+
+#include <algorithm>
+#include <span>
+
+#include "cgi/failure.h"
+#include "records/game_store.h"
+
+namespace oche {
+namespace {
+
+constexpr const char* kUnknownPlayer = "Unknown player name";
+
+CountRange count_range(std::span<const std::uint32_t> counts) {
+  const auto [min, max] = std::minmax_element(counts.begin(), counts.end());
+  return {*min, *max};
+}
+
+// Counts the games of period number `filter.index` among the periods of
+// `filter.scope` that hold games, and records where that period starts.
+void count_period(ChartData& data, const GameStore& store, Calendar& calendar, bool& found) {
+  PeriodNumbering periods(calendar, data.filter.scope);
+  for (const Game& game : store.games) {
+    if (periods.opens_period(game.start_time)) {
+      if (periods.number() == data.filter.index) break;  // the selected period is complete
+      periods.open(game.start_time);
+    }
+    if (periods.number() == data.filter.index) count_player_hits(data, game, found);
+  }
+  if (periods.number() < data.filter.index) fail_bad_request("Index for filtering out of range");
+  data.period_start = periods.current().start;
+}
+
+}  // namespace
+
+ChartData collect_chart_data(const FormData& query, Calendar& calendar) {
+  GameStore store = load_game_store(calendar);
+  ChartData data;
+  const std::optional<std::string_view> player = find_form_value(query, "player");
+  if (!player) fail_bad_request("Missing parameter for player name");
+  data.player = *player;
+  data.filter = parse_period_filter(query);
+  if (data.filter.scope != Scope::kTotal && data.filter.index < 0) fail_bad_request("Missing index for filtering");
+
+  bool found = false;
+  if (data.filter.index < 0) {
+    if (store.games.empty()) fail_bad_request(kUnknownPlayer);
+    for (const Game& game : store.games) count_player_hits(data, game, found);
+  } else {
+    count_period(data, store, calendar, found);
+  }
+  if (!found) fail_bad_request(kUnknownPlayer);
+
+  data.section_range = count_range(data.section_hits);
+  data.number_range = count_range(data.number_hits);
+  release_game_store(store);
+  return data;
+}
+
+void count_player_hits(ChartData& data, const Game& game, bool& found) {
+  for (const Player& player : game.players) {
+    if (player.name != data.player) continue;
+    for (const Round& round : player.rounds) {
+      for (int dart = 0; dart < round.section_count; ++dart) {
+        const Section& section = round.section(dart);
+        ++data.section_hits[section.index];
+        if (section.number <= kBoardNumberCount) ++data.number_hits[section.number - 1];
+        ++data.total_hits;
+      }
+    }
+    found = true;
+    return;  // names are unique within a game
+  }
+}
+
+}  // namespace oche

@@ -1,0 +1,45 @@
+// Per-player counts and sums over a chosen set of games, recovered by
+// replaying each game by the rules: which rounds busted, how many darts
+// missed, who finished on which place and how long each round took. Every
+// figure of the statistics table is derived from these records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "records/game.h"
+#include "records/period.h"
+
+namespace oche {
+
+struct PlayerStatistics {
+  // The name as the store holds it, not copied: valid while the GameStore
+  // object lives (release_game_store does not end it).
+  std::string_view name;
+  // Every section hit, bust rounds included. Wider than the figures need, so
+  // that no file, however long, can overflow it.
+  std::int64_t total_score = 0;
+  double total_seconds = 0;      // the rounds' durations summed
+  std::uint32_t game_count = 0;  // games listing the player, with or without rounds
+  std::uint32_t round_count = 0;
+  std::uint32_t bust_count = 0;
+  std::uint32_t miss_count = 0;     // darts of unfinished, non-bust rounds that hit nothing
+  std::uint32_t section_count = 0;  // darts that hit a section, bust rounds included
+  std::uint32_t throw_count = 0;    // section_count + miss_count
+  std::array<std::uint32_t, kMaxPlayers> place_counts{};  // games finished 1st to 9th
+  std::array<std::uint32_t, 3> multiplier_counts{};       // sections hit as single, double, triple
+};
+
+// One record per distinct player name (exact bytes: names differing in case
+// are different players) of the games inside `period`, or of all games when
+// there is none; in order of first appearance, games oldest first and players
+// in turn order. Empty when no game is selected. `games` must have passed the
+// replay checks of loading, so nothing here can fail on the data.
+std::vector<PlayerStatistics> collect_player_statistics(std::span<const Game> games,
+                                                        const std::optional<Period>& period);
+
+}  // namespace oche
