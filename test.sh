@@ -7,6 +7,7 @@ source serve/setup.sh
 
 jobs=$(nproc)
 oche_install "${oche_packages[@]}"
+oche_install_browser_tests
 oche_build release -DOCHE_WERROR=ON
 oche_layout "${PORT:-8080}"
 ctest --preset release -j "$jobs"

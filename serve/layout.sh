@@ -5,6 +5,8 @@
 #   ROOT/www/Games.csv, Rounds.csv   the data files (copied only when missing)
 #   ROOT/www/Vantor.exe       the darts application, when APPLICATION is given
 #   ROOT/lighttpd.conf, ROOT/log/
+# lighttpd hands CGI programs none of its own environment, so a TZ set for
+# this script is written into the configuration for the program to see.
 # Usage: serve/layout.sh CGI_PROGRAM DATA_DIR ROOT PORT [APPLICATION]
 set -euo pipefail
 
@@ -26,3 +28,6 @@ for file in Games.csv Rounds.csv; do
   [ -e "$root/www/$file" ] || cp "$data/$file" "$root/www/$file"
 done
 sed -e "s|@ROOT@|$root|g" -e "s|@PORT@|$port|g" "$here/lighttpd.conf.in" > "$root/lighttpd.conf"
+if [ -n "${TZ:-}" ]; then
+  printf 'setenv.add-environment = ( "TZ" => "%s" )\n' "$TZ" >> "$root/lighttpd.conf"
+fi

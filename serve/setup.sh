@@ -27,6 +27,21 @@ oche_install() {
   oche_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# What the browser tests need: Chromium with a font to draw text, Node and
+# npm to drive it, and the test directory's pinned packages. A Node installed
+# from elsewhere (NodeSource's bundles npm) is used as it is.
+oche_install_browser_tests() {
+  local missing=(chromium fonts-dejavu-core)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+  oche_install "${missing[@]}"
+  local tests=tests/web/browser
+  if [ ! -e "$tests/node_modules/.package-lock.json" ] ||
+     [ "$tests/package-lock.json" -nt "$tests/node_modules/.package-lock.json" ]; then
+    (cd "$tests" && npm ci --no-audit --no-fund)
+  fi
+}
+
 # Configures (idempotent) and builds one preset; extra arguments go to the
 # configure step.
 oche_build() {
