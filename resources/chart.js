@@ -102,14 +102,10 @@
   }
 
   function describe(shape) {
-    const parts = [element("b", "", shape.label)];
-    if (shape.total === 0) {
-      parts.push(document.createTextNode("no darts recorded"));
-    } else {
-      const darts = shape.count === 1 ? " dart" : " darts";
-      parts.push(document.createTextNode(shape.count + darts + " of " + shape.total + " (" + shape.percent + "%)"));
-    }
-    return parts;
+    if (shape.total === 0) return [element("b", "", shape.label), document.createTextNode(" no darts recorded")];
+    const darts = shape.count === 1 ? " dart" : " darts";
+    const figure = " " + shape.count + darts + " of " + shape.total + " (" + shape.percent + "%)";
+    return [element("b", "", shape.label), document.createTextNode(figure)];
   }
 
   function enable(svg) {

@@ -235,12 +235,11 @@ test("a chart link opens the board with its legend, and pointing at a field show
   const { page, problems } = await open("?page=statistics&scope=month&index=0");
   const [chart] = await Promise.all([
     context.waitForEvent("page"),
-    page.click("tbody tr:first-child td:last-child a"),
+    page.locator("tbody tr", { hasText: "Smith, John" }).locator("td:last-child a").click(),
   ]);
   const chartProblems = watch(chart);
   await chart.waitForLoadState("load");
-  const player = await page.locator("tbody tr:first-child td:nth-child(2)").textContent();
-  assert.equal(await chart.title(), `Chart - Jan 2024 - ${player}`);
+  assert.equal(await chart.title(), "Chart - Jan 2024 - Smith, John");
 
   // The legend's ends are the counts of the lightest and the reddest shapes.
   const shapes = await chart.evaluate(() =>
@@ -267,7 +266,7 @@ test("a chart link opens the board with its legend, and pointing at a field show
   await triple20.hover();
   assert.match(await triple20.getAttribute("class"), /highlighted/);
   const [, count, total] = /(\d+)\/(\d+)/.exec(tooltip);
-  assert.match(await chart.locator(".figure").textContent(), new RegExp(`^Triple 20${count} darts? of ${total} `));
+  assert.match(await chart.locator(".figure").textContent(), new RegExp(`^Triple 20 ${count} darts? of ${total} `));
 
   const twenty = chart.locator("svg text", { hasText: /\D20\s*$/ });
   await twenty.hover();
@@ -307,6 +306,11 @@ test("the launcher hints at invalid fields, the server marks them, and a valid f
   assert.match(await hint("3rd-player").textContent(), /is not allowed in a name/);
   await field("3rd-player").fill("");
   assert.equal(await field("3rd-player").getAttribute("aria-invalid"), null);
+  await field("1st-player").fill("");
+  await field("2nd-player").fill("");
+  assert.equal(await hint("1st-player").textContent(), "At least one player is required");
+  await field("1st-player").fill("Ann");
+  await field("2nd-player").fill("Ann");
 
   await field("mode").selectOption("double");
   await field("score").fill("1");
@@ -327,7 +331,7 @@ test("the launcher hints at invalid fields, the server marks them, and a valid f
   await shoot(page, "launcher-failure");
 
   await field("1st-player").fill("Ann");
-  assert.equal(await field("1st-player").getAttribute("class"), "");
+  assert.doesNotMatch((await field("1st-player").getAttribute("class")) ?? "", /invalid/);
   await field("2nd-player").fill("Bo");
   await field("mode").selectOption("double");
   await field("score").fill("501");
