@@ -1,8 +1,11 @@
 // Times load_game_store alone on the files of the working directory: the best
 // and the median of several loads in this process, each with a fresh
-// Calendar as a request would have, and the store's size.
+// Calendar as a request would have, the store's size, and the process's
+// peak memory (one store at a time is alive).
 //
 //   load_bench [RUNS]    (default 5)
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,7 +31,9 @@ int main(int argc, char** argv) {
       for (const oche::Player& player : game.players) rounds += player.rounds.size();
   }
   std::sort(milliseconds.begin(), milliseconds.end());
-  std::printf("load_game_store: %zu games, %zu rounds: best %.1f ms, median %.1f ms of %d\n", games, rounds,
-              milliseconds.front(), milliseconds[milliseconds.size() / 2], runs);
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("load_game_store: %zu games, %zu rounds: best %.1f ms, median %.1f ms of %d; peak RSS %.1f MB\n", games,
+              rounds, milliseconds.front(), milliseconds[milliseconds.size() / 2], runs, usage.ru_maxrss / 1024.0);
   return 0;
 }

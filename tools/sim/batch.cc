@@ -123,11 +123,14 @@ std::optional<std::int64_t> next_clock_change(Calendar& calendar, std::int64_t f
 }
 
 // The games of one batch, played one after another; `clock_` is the time of
-// the last row written.
+// the last row written. The games draw from a stream of their own, apart
+// from the schedule's, so that a seed gives the same games in every zone,
+// where the clock changes (and so the night sessions) differ.
 class History {
  public:
   History(const BatchOptions& options, Calendar& calendar, BatchFiles& files)
-      : random_(options.seed), calendar_(calendar), files_(files), games_left_(options.games) {}
+      : random_(options.seed), schedule_(options.seed ^ 0x5DEECE66Dull), calendar_(calendar), files_(files),
+        games_left_(options.games) {}
 
   bool done() const { return games_left_ == 0; }
   int games_left() const { return games_left_; }
@@ -140,11 +143,11 @@ class History {
     std::int64_t game_start = start;
     for (int played = 0; !done() && (played < count || (until && game_start <= *until)); ++played) {
       play_game(game_start);
-      game_start = *clock_ + random_.between(60, 480);
+      game_start = *clock_ + schedule_.between(60, 480);
     }
   }
 
-  Random& random() { return random_; }
+  Random& schedule() { return schedule_; }
 
  private:
   void play_game(std::int64_t start) {
@@ -208,6 +211,7 @@ class History {
   }
 
   Random random_;
+  Random schedule_;
   Calendar& calendar_;
   BatchFiles& files_;
   int games_left_;
@@ -288,7 +292,7 @@ BatchSummary run_batch(const BatchOptions& options) {
   Calendar calendar;
   BatchFiles files(options.out);
   History history(options, calendar, files);
-  Random& random = history.random();
+  Random& random = history.schedule();
 
   const std::int64_t end_day = options.end_day.value_or(
       options.start_day + static_cast<std::int64_t>(std::ceil(options.games * 1.75)));
