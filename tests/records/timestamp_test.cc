@@ -150,7 +150,8 @@ TEST(FormatTimestamp, ReadsBackToTheSameTimeAcrossTheRepeatedHour) {
       EXPECT_EQ(*text, written(time, true)) << night.tz;
     }
     // The same clock text twice, told apart only by the marker.
-    EXPECT_EQ(*format_timestamp(calendar, night.repeated_at), *format_timestamp(calendar, night.repeated_at + 3600) + " DST")
+    EXPECT_EQ(*format_timestamp(calendar, night.repeated_at),
+              *format_timestamp(calendar, night.repeated_at + 3600) + " DST")
         << night.tz;
   }
 }

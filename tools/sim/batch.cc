@@ -51,6 +51,7 @@ constexpr const char* kPartial = ".partial";
 class BatchFiles {
  public:
   explicit BatchFiles(const std::filesystem::path& directory) : directory_(directory) {
+    std::filesystem::create_directories(directory);
     for (const char* name : {"Games.csv", "Rounds.csv"}) {
       if (std::filesystem::exists(directory / name))
         throw std::runtime_error((directory / name).string() + " exists already; a batch never overwrites games");
@@ -58,9 +59,14 @@ class BatchFiles {
     games_ = open("Games.csv");
     rounds_ = open("Rounds.csv");
   }
+  // An unfinished batch leaves nothing behind.
   ~BatchFiles() {
-    if (games_ != nullptr) std::fclose(games_);
-    if (rounds_ != nullptr) std::fclose(rounds_);
+    if (games_ == nullptr && rounds_ == nullptr) return;
+    for (std::FILE* file : {games_, rounds_})
+      if (file != nullptr) std::fclose(file);
+    std::error_code ignored;
+    for (const char* name : {"Games.csv", "Rounds.csv"})
+      std::filesystem::remove(directory_ / (std::string(name) + kPartial), ignored);
   }
   BatchFiles(const BatchFiles&) = delete;
   BatchFiles& operator=(const BatchFiles&) = delete;

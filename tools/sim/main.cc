@@ -14,10 +14,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <span>
 #include <string>
 #include <string_view>
-#include <ctime>
 
 #include "batch.h"
 #include "cgi/form.h"
@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
   }
   std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "batch") return batch_main(arguments.subspan(2));
-  if (mode == "live") return live_main("oche-sim", std::string("usage: oche-sim live ") + kLiveOptions, arguments.subspan(2));
+  if (mode == "live") {
+    return live_main("oche-sim", std::string("usage: oche-sim live ") + kLiveOptions, arguments.subspan(2));
+  }
   return usage_error("oche-sim", "batch or live?", std::string(kBatchUsage) + "       oche-sim live " + kLiveOptions);
 }

@@ -26,6 +26,7 @@ constexpr std::size_t kTailBytes = 2048;
 }
 
 int open_for_appending(const std::string& directory, const char* name) {
+  errno = 0;
   std::string path = directory + "/" + name;
   int descriptor = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (descriptor < 0) fail("cannot open", name);
@@ -73,33 +74,31 @@ std::string_view first_field(std::string_view row) {
   return row.substr(0, row.find(','));
 }
 
-}  // namespace
-
-RecordFiles::RecordFiles(const std::string& directory, Calendar& calendar) {
+// Takes the recorder's lock on the open rounds file.
+void claim(int rounds) {
   errno = 0;
-  rounds_ = open_for_appending(directory, kRounds);
-  switch (try_lock_file(rounds_, LockKind::kExclusive)) {
-    case TryLockResult::kTaken: break;
-    case TryLockResult::kBusy:
-      errno = 0;
-      close(rounds_);
-      throw RecordError("another game is being recorded in this directory");
-    case TryLockResult::kFailed: close(rounds_); fail("cannot lock", kRounds);
-  }
-  games_ = open_for_appending(directory, kGames);
-  try {
-    check_tail(games_, kGames, calendar);
-    check_tail(rounds_, kRounds, calendar);
-  } catch (...) {
-    close(games_);
-    close(rounds_);
-    throw;
+  switch (try_lock_file(rounds, LockKind::kExclusive)) {
+    case TryLockResult::kTaken: return;
+    case TryLockResult::kBusy: throw RecordError("another game is being recorded in this directory");
+    case TryLockResult::kFailed: fail("cannot lock", kRounds);
   }
 }
 
-RecordFiles::~RecordFiles() {
-  close(games_);
-  close(rounds_);
+}  // namespace
+
+RecordFiles::Descriptor::~Descriptor() { reset(-1); }
+
+void RecordFiles::Descriptor::reset(int descriptor) {
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = descriptor;
+}
+
+RecordFiles::RecordFiles(const std::string& directory, Calendar& calendar) {
+  rounds_.reset(open_for_appending(directory, kRounds));
+  claim(rounds_);
+  games_.reset(open_for_appending(directory, kGames));
+  check_tail(games_, kGames, calendar);
+  check_tail(rounds_, kRounds, calendar);
 }
 
 void RecordFiles::check_tail(int descriptor, const char* name, Calendar& calendar) {

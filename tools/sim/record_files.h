@@ -34,7 +34,6 @@ class RecordFiles {
   // would merge with it, and rows after an empty line are not read at all.
   // `calendar` reads the time of the last row.
   RecordFiles(const std::string& directory, Calendar& calendar);
-  ~RecordFiles();
   RecordFiles(const RecordFiles&) = delete;
   RecordFiles& operator=(const RecordFiles&) = delete;
 
@@ -51,11 +50,25 @@ class RecordFiles {
   void append_round(std::string_view round_row);
 
  private:
+  // An open file, closed with its owner.
+  class Descriptor {
+   public:
+    Descriptor() = default;
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    void reset(int descriptor);
+    operator int() const { return descriptor_; }
+
+   private:
+    int descriptor_ = -1;
+  };
+
   void append(std::string_view game_row, std::string_view round_row);
   void check_tail(int descriptor, const char* name, Calendar& calendar);
 
-  int games_ = -1;
-  int rounds_ = -1;
+  Descriptor rounds_;  // opened and locked first: it claims the directory
+  Descriptor games_;
   std::optional<std::int64_t> last_time_;
 };
 

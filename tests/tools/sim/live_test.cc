@@ -134,7 +134,8 @@ std::string outcomes(const std::string& loaded) {
 TEST(LiveGame, RecordsItsGameInNewOrExistingFiles) {
   testing::TemporaryDirectory directory;
   install_simulator(directory.path());
-  Finished first = run_vantor(directory.path(), {"-do", "-s", "301", "-p", "Ann Lee", "-p", "Joe \"J\"", "-p", "Smith, John"});
+  Finished first =
+      run_vantor(directory.path(), {"-do", "-s", "301", "-p", "Ann Lee", "-p", "Joe \"J\"", "-p", "Smith, John"});
   EXPECT_EQ(first.exit_status, 0) << first.errors;
   const std::string games = read_file(directory.path() / "Games.csv");
   EXPECT_TRUE(games.ends_with(",301,Double Out,Ann Lee,\"Joe \"\"J\"\"\",\"Smith, John\",,,,,,\n")) << games;
@@ -253,8 +254,10 @@ TEST(LiveGame, PlaysTheGameTheLauncherStarts) {
   install_simulator(directory.path());
   const std::string body = "com-port=&score=301&mode=double&1st-player=Ann+Lee&2nd-player=&3rd-player=Smith%2C+John";
   testing::CgiRequest request;
-  request.environment = {{"QUERY_STRING", ""}, {"REQUEST_METHOD", "POST"}, {"CONTENT_LENGTH", std::to_string(body.size())},
-                         {"TZ", "Europe/Berlin"}, {"OCHE_SIM_ROUND_MS", "0"}, {"OCHE_SIM_SEED", "1"}};
+  request.environment = kFullSpeed;
+  request.environment["QUERY_STRING"] = "";
+  request.environment["REQUEST_METHOD"] = "POST";
+  request.environment["CONTENT_LENGTH"] = std::to_string(body.size());
   request.body = body;
   request.directory = directory.path().string();
   testing::CgiResult page = testing::run_cgi(request);
@@ -263,7 +266,8 @@ TEST(LiveGame, PlaysTheGameTheLauncherStarts) {
   for (int wait = 0; wait < 500 && (loaded = outcomes(load(directory.path()))) != "2 complete\n"; ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(loaded, "2 complete\n");
-  EXPECT_NE(read_file(directory.path() / "Games.csv").find(",301,Double Out,Ann Lee,\"Smith, John\","), std::string::npos);
+  EXPECT_NE(read_file(directory.path() / "Games.csv").find(",301,Double Out,Ann Lee,\"Smith, John\","),
+            std::string::npos);
 }
 
 // Loads run one after another while the application records game after
