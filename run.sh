@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs and builds what is missing, then serves Oche with demo data on
+# Installs and builds what is missing, then serves Oche with a generated
+# history of games and a simulated darts application on
 # http://127.0.0.1:8080/ (PORT overrides) until interrupted.
 set -euo pipefail
 cd "$(dirname "$0")"

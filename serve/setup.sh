@@ -51,8 +51,18 @@ oche_build() {
   cmake --build --preset "$preset"
 }
 
-# Lays out build/serve with the release program and the demo data. The
-# darts application is the test double, which only notes how it was started.
+# Lays out build/serve with the release program and the simulator as the
+# darts application, over a generated history of games: 400 games of the two
+# years up to today, made once and then kept, with the games played since
+# appended. It is made in the zone the program will read it in, the
+# system's: lighttpd passes its CGI programs no TZ unless serve/layout.sh
+# finds one to write into its configuration, so it finds none.
 oche_layout() {
-  serve/layout.sh build/release/oche.cgi demo build/serve "$1" build/release/tests/fake_vantor
+  local www=build/serve/www
+  if [ ! -e "$www/Games.csv" ] && [ ! -e "$www/Rounds.csv" ]; then
+    mkdir -p "$www"
+    env -u TZ build/release/oche-sim batch --games 400 --seed 1 \
+      --start "$(date -d '2 years ago' +%F)" --end "$(date +%F)" --out "$www"
+  fi
+  env -u TZ serve/layout.sh build/release/oche.cgi demo build/serve "$1" build/release/oche-sim
 }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "cgi/failure.h"
+#include "platform/file_lock.h"
 #include "records/games_file.h"
 #include "records/rounds_file.h"
 
@@ -81,6 +82,10 @@ class StoreBuilder final : public GameSource {
 GameStore load_game_store(Calendar& calendar) {
   std::FILE* rounds_file = open_data_file("Rounds.csv");
   std::FILE* games_file = open_data_file("Games.csv");
+  // The darts application appends under an exclusive lock on the games file;
+  // this keeps its half-done appends out of what is read. Closing the file
+  // releases it.
+  if (!lock_file(games_file, LockKind::kShared)) fail_internal("Failed to lock file");
   GameStore store;
   GamesReader games(games_file, calendar);
   StoreBuilder builder(games, store);

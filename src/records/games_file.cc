@@ -160,6 +160,16 @@ std::optional<std::int64_t> TimestampReader::read(std::string_view text) {
   return time;
 }
 
+std::optional<std::string> format_timestamp(Calendar& calendar, std::int64_t time) {
+  std::optional<LocalDateTime> local = calendar.local_time(time);
+  if (!local) return std::nullopt;
+  char text[26];
+  platform::format_ctime(*local, text);
+  std::string timestamp(text, 24);  // without the line break
+  if (local->is_dst > 0) timestamp += " DST";
+  return timestamp;
+}
+
 std::optional<GameRow> GamesReader::read_game() {
   std::optional<CsvRow> row = csv_.read_row();
   if (CsvReader::ends_data(row)) return std::nullopt;

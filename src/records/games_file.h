@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "records/calendar.h"
@@ -22,6 +23,13 @@ namespace oche {
 // as mktime carries them. Nothing when the text is not such a time or names
 // the wrong weekday.
 std::optional<std::int64_t> parse_timestamp(Calendar& calendar, std::string_view text);
+
+// The timestamp text of `time` as the files are written: the ctime text of
+// its local time without the line break ("Sun Jan 05 14:03:22 2020"), and
+// " DST" after it when the clock shows daylight-saving time then, so that
+// parse_timestamp reads it back to the same time even in the hour the clock
+// repeats in autumn. Nothing outside the supported range.
+std::optional<std::string> format_timestamp(Calendar& calendar, std::int64_t time);
 
 // Reads many timestamp texts as parse_timestamp does. Rows of one day repeat
 // their date, so the reader remembers the last date it converted plainly and

@@ -127,5 +127,38 @@ TEST(ParseTimestamp, AgreesWithTheLibraryOnMangledTexts) {
   }
 }
 
+TEST(FormatTimestamp, WritesTheCtimeTextWithTheDaylightSavingMarker) {
+  testing::ScopedZone zone("Europe/Berlin");
+  Calendar calendar;
+  EXPECT_EQ(format_timestamp(calendar, 1578229402), "Sun Jan 05 14:03:22 2020");
+  EXPECT_EQ(format_timestamp(calendar, 1721995199), "Fri Jul 26 13:59:59 2024 DST");
+  EXPECT_EQ(format_timestamp(calendar, 0), "Thu Jan 01 01:00:00 1970");
+  EXPECT_EQ(format_timestamp(calendar, -1), std::nullopt);
+  EXPECT_EQ(format_timestamp(calendar, platform::kLatestTime + 1), std::nullopt);
+}
+
+TEST(FormatTimestamp, ReadsBackToTheSameTimeAcrossTheRepeatedHour) {
+  struct Night {
+    const char* tz;
+    std::int64_t change;       // when the clock goes back an hour
+    std::int64_t repeated_at;  // a time in the hour before, shown again an hour later
+  };
+  for (const Night& night : {Night{"Europe/Berlin", 1729990800, 1729989000},
+                             Night{"America/New_York", 1730613600, 1730611800}}) {
+    testing::ScopedZone zone(night.tz);
+    Calendar calendar;
+    for (std::int64_t time = night.change - 3 * 3600; time < night.change + 3 * 3600; time += 59) {
+      std::optional<std::string> text = format_timestamp(calendar, time);
+      ASSERT_TRUE(text) << night.tz << " " << time;
+      EXPECT_EQ(parse_timestamp(calendar, *text), time) << night.tz << ": " << *text;
+      EXPECT_EQ(*text, written(time, true)) << night.tz;
+    }
+    // The same clock text twice, told apart only by the marker.
+    EXPECT_EQ(*format_timestamp(calendar, night.repeated_at),
+              *format_timestamp(calendar, night.repeated_at + 3600) + " DST")
+        << night.tz;
+  }
+}
+
 }  // namespace
 }  // namespace oche

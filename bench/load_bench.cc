@@ -1,0 +1,39 @@
+// Times load_game_store alone on the files of the working directory: the best
+// and the median of several loads in this process, each with a fresh
+// Calendar as a request would have, the store's size, and the process's
+// peak memory (one store at a time is alive).
+//
+//   load_bench [RUNS]    (default 5)
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "records/game_store.h"
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+  if (runs < 1) runs = 1;
+  std::vector<double> milliseconds;
+  std::size_t games = 0, rounds = 0;
+  for (int run = 0; run < runs; ++run) {
+    auto begin = std::chrono::steady_clock::now();
+    oche::Calendar calendar;
+    oche::GameStore store = oche::load_game_store(calendar);
+    auto end = std::chrono::steady_clock::now();
+    milliseconds.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    games = store.games.size();
+    rounds = 0;
+    for (const oche::Game& game : store.games)
+      for (const oche::Player& player : game.players) rounds += player.rounds.size();
+  }
+  std::sort(milliseconds.begin(), milliseconds.end());
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("load_game_store: %zu games, %zu rounds: best %.1f ms, median %.1f ms of %d; peak RSS %.1f MB\n", games,
+              rounds, milliseconds.front(), milliseconds[milliseconds.size() / 2], runs, usage.ru_maxrss / 1024.0);
+  return 0;
+}

@@ -1,0 +1,59 @@
+#include "platform/file_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support/launch.h"
+
+namespace oche {
+namespace {
+
+// Two opens of one file stand for two programs: locks belong to the open file.
+class TwoOpens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string path = (directory_.path() / "Games.csv").string();
+    first_ = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+    second_ = open(path.c_str(), O_RDWR);
+    ASSERT_GE(first_, 0);
+    ASSERT_GE(second_, 0);
+  }
+  void TearDown() override {
+    close(first_);
+    close(second_);
+  }
+
+  testing::TemporaryDirectory directory_;
+  int first_ = -1;
+  int second_ = -1;
+};
+
+TEST_F(TwoOpens, SharedLocksKeepOutOnlyExclusiveOnes) {
+  ASSERT_TRUE(lock_file(first_, LockKind::kShared));
+  EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kTaken);
+  EXPECT_TRUE(unlock_file(second_));
+  EXPECT_EQ(try_lock_file(second_, LockKind::kExclusive), TryLockResult::kBusy);
+  EXPECT_TRUE(unlock_file(first_));
+  EXPECT_EQ(try_lock_file(second_, LockKind::kExclusive), TryLockResult::kTaken);
+  EXPECT_EQ(try_lock_file(first_, LockKind::kShared), TryLockResult::kBusy);
+}
+
+TEST_F(TwoOpens, ClosingTheFileReleasesItsLock) {
+  std::FILE* file = std::fopen((directory_.path() / "Games.csv").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(lock_file(file, LockKind::kExclusive));
+  EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kBusy);
+  std::fclose(file);
+  EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kTaken);
+}
+
+TEST(FileLock, FailsOnAClosedDescriptor) {
+  EXPECT_FALSE(lock_file(-1, LockKind::kShared));
+  EXPECT_EQ(try_lock_file(-1, LockKind::kExclusive), TryLockResult::kFailed);
+  EXPECT_FALSE(unlock_file(-1));
+}
+
+}  // namespace
+}  // namespace oche
