@@ -249,12 +249,12 @@ test("a chart link opens the board with its legend, and pointing at a field show
       count: Number((/(\d+)\/\d+ \(/.exec(shape.querySelector("title").textContent) || [0, 0])[1]),
     }))
   );
-  for (const [row, numbers] of [[1, false], [2, true]]) {
-    const counts = shapes.filter((shape) => shape.number === numbers);
-    const low = Number(await chart.locator(".legend .low").nth(row - 1).textContent());
-    const high = Number(await chart.locator(".legend .high").nth(row - 1).textContent());
+  // Row 0 of the legend scales the fields, row 1 the number labels.
+  for (const [row, numbers] of [[0, false], [1, true]]) {
+    const low = Number(await chart.locator(".legend .low").nth(row).textContent());
+    const high = Number(await chart.locator(".legend .high").nth(row).textContent());
     assert.ok(low < high, "the sample player's counts differ");
-    for (const shape of counts) {
+    for (const shape of shapes.filter((candidate) => candidate.number === numbers)) {
       assert.ok(shape.count >= low && shape.count <= high);
       assert.equal(shape.fill === "#ee3333", shape.count === high);
       assert.equal(shape.fill === "#eeeeee", shape.count === low);
