@@ -56,14 +56,7 @@ std::optional<std::string_view> find_form_value(const FormData& form, std::strin
   return found;
 }
 
-std::optional<int> parse_decimal(std::string_view text, int width) {
-  // Plain digits, by far the most common text, need no scanner.
-  if (!text.empty() && text.size() <= static_cast<std::size_t>(width)) {
-    int value = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-    if (i == text.size()) return value;
-  }
+std::optional<int> scan_decimal(std::string_view text, int width) {
   Scanner scanner(text);
   std::optional<int> value = scanner.decimal(width);
   scanner.skip_space();

@@ -37,6 +37,21 @@ std::optional<std::string_view> find_form_value(const FormData& form, std::strin
 // a sign and digits of at most `width` characters together, white space, and
 // nothing else. Nothing when the text is not such a number; the caller checks
 // the range. width is at most 9.
-std::optional<int> parse_decimal(std::string_view text, int width);
+inline std::optional<int> parse_decimal(std::string_view text, int width);
+
+// parse_decimal for texts that are not plain digits.
+std::optional<int> scan_decimal(std::string_view text, int width);
+
+// Plain digits, by far the most common text in the data files, need no
+// scanner; this is on the path of every number of every row.
+inline std::optional<int> parse_decimal(std::string_view text, int width) {
+  if (!text.empty() && text.size() <= static_cast<std::size_t>(width)) {
+    int value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    if (i == text.size()) return value;
+  }
+  return scan_decimal(text, width);
+}
 
 }  // namespace oche

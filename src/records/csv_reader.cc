@@ -124,13 +124,13 @@ std::optional<CsvRow> CsvReader::read_row() {
 // quotes) and any row beyond the limits is left to the byte-wise reader,
 // which also reports the faults in the order the bytes show them.
 std::optional<CsvRow> CsvReader::read_plain_line() {
-  const char* line = block_.get() + begin_;
-  const char* line_end = static_cast<const char*>(std::memchr(line, '\n', end_ - begin_));
+  char* line = block_.get() + begin_;
+  char* line_end = static_cast<char*>(std::memchr(line, '\n', end_ - begin_));
   while (line_end == nullptr && !input_done_ && end_ - begin_ < block_bytes_) {
     std::size_t searched = end_ - begin_;
     if (!fill()) break;
     line = block_.get();
-    line_end = static_cast<const char*>(std::memchr(line + searched, '\n', end_ - searched));
+    line_end = static_cast<char*>(std::memchr(line + searched, '\n', end_ - searched));
   }
   bool at_file_end = line_end == nullptr;
   if (at_file_end) {
@@ -151,20 +151,32 @@ std::optional<CsvRow> CsvReader::read_plain_line() {
   return CsvRow(fields_.data(), count);
 }
 
-// Splits a line whose quoted fields have no inner quotes and end at a comma
-// or the line's end. Returns the number of fields, or 0 for any other line.
-std::size_t CsvReader::split_quoted(const char* line, const char* line_end, bool at_file_end) {
+// Splits a line whose quoted fields end at a comma or the line's end, with
+// doubled quotes inside them made single in place. Returns the number of
+// fields, or 0 for any other line; the block is changed only on success.
+std::size_t CsvReader::split_quoted(char* line, char* line_end, bool at_file_end) {
   std::size_t count = 0;
-  std::size_t stored = 0;  // the bytes the fields take in a row, each with its terminator
-  for (const char* p = line;; ++p) {
+  std::size_t stored = 0;        // the bytes the fields take in a row, each with its terminator
+  std::uint32_t with_pairs = 0;  // the fields holding doubled quotes
+  for (char* p = line;; ++p) {
     if (count == kFieldSlots - 1) return 0;
-    const char* start = p;
+    char* start = p;
     if (p < line_end && *p == '"') {
-      const char* close = static_cast<const char*>(std::memchr(p + 1, '"', line_end - p - 1));
-      if (close == nullptr || (close + 1 < line_end && close[1] != ',')) return 0;
+      char* close = p;
+      std::size_t pairs = 0;
+      for (;;) {
+        close = static_cast<char*>(std::memchr(close + 1, '"', line_end - close - 1));
+        if (close == nullptr) return 0;
+        if (close + 1 == line_end || close[1] != '"') break;
+        ++close;
+        ++pairs;
+      }
+      if (close + 1 < line_end && close[1] != ',') return 0;
       if (close + 1 == line_end && at_file_end) return 0;  // the file ends inside the quotes
       if (std::memchr(p + 1, '\0', close - p - 1)) return 0;
+      if (pairs != 0) with_pairs |= 1u << count;
       fields_[count] = std::string_view(p + 1, close - p - 1);
+      stored -= pairs;
       p = close + 1;
     } else {
       for (; p < line_end && *p != ','; ++p) {
@@ -175,7 +187,19 @@ std::size_t CsvReader::split_quoted(const char* line, const char* line_end, bool
     stored += fields_[count++].size() + 1;
     if (p == line_end) break;
   }
-  return stored <= kRowBytes ? count : 0;
+  if (stored > kRowBytes) return 0;
+  for (std::size_t k = 0; with_pairs != 0; ++k, with_pairs >>= 1) {
+    if ((with_pairs & 1) == 0) continue;
+    char* out = const_cast<char*>(fields_[k].data());
+    const char* const text_end = fields_[k].data() + fields_[k].size();
+    const char* const text = out;
+    for (const char* in = text; in < text_end; ++in) {
+      *out++ = *in;
+      if (*in == '"') ++in;  // the second quote of a pair
+    }
+    fields_[k] = std::string_view(text, out - text);
+  }
+  return count;
 }
 
 CsvRow CsvReader::read_row_bytewise() {

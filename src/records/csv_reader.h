@@ -40,7 +40,7 @@ class CsvReader {
   static constexpr int kEnd = -1;
 
   std::optional<CsvRow> read_plain_line();
-  std::size_t split_quoted(const char* line, const char* line_end, bool at_file_end);
+  std::size_t split_quoted(char* line, char* line_end, bool at_file_end);
   CsvRow read_row_bytewise();
   int next_byte();
   bool fill();

@@ -49,6 +49,8 @@ TEST(CsvReader, SplitsRowsAndQuotedFields) {
       {",\n", "[|][]END"},
       {"\"x,y\nz\",\"a\"\"b\"\n", "[x,y\nz|a\"b][]END"},
       {"ab\"cd\",e\n", "[cd|e][]END"},
+      {"\"a\"\"b\",\"\"\"\",\"c\"\"\"\n", "[a\"b|\"|c\"][]END"},
+      {"\"a\"\"b\",c\"d\"\n", "[a\"b|d][]END"},
       {"\"ab\"xy,c\n", "[ab|c][]END"},
       {"\"ab\"x\"cd\"\n", "[abcd][]END"},
       {"\"\"\n", "[][]END"},
