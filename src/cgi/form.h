@@ -33,17 +33,14 @@ std::string percent_decode(std::string_view encoded);
 // are looked up must be unique. The view points into `form`.
 std::optional<std::string_view> find_form_value(const FormData& form, std::string_view key);
 
-// The number in `text` read as scanf's " %Nd %n" with N = width: white space,
-// a sign and digits of at most `width` characters together, white space, and
-// nothing else. Nothing when the text is not such a number; the caller checks
-// the range. width is at most 9.
-inline std::optional<int> parse_decimal(std::string_view text, int width);
-
 // parse_decimal for texts that are not plain digits.
 std::optional<int> scan_decimal(std::string_view text, int width);
 
-// Plain digits, by far the most common text in the data files, need no
-// scanner; this is on the path of every number of every row.
+// The number in `text` read as scanf's " %Nd %n" with N = width: white space,
+// a sign and digits of at most `width` characters together, white space, and
+// nothing else. Nothing when the text is not such a number; the caller checks
+// the range. width is at most 9. Plain digits, by far the most common text in
+// the data files, need no scanner; this is on the path of every row.
 inline std::optional<int> parse_decimal(std::string_view text, int width) {
   if (!text.empty() && text.size() <= static_cast<std::size_t>(width)) {
     int value = 0;

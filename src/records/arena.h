@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -21,13 +22,22 @@ class Arena {
   Arena(Arena&&) = default;
   Arena& operator=(Arena&&) = default;
 
+  // Room for `count` records, to be filled by the caller.
+  template <typename T>
+  std::span<T> allocate(std::size_t count) {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_default_constructible_v<T>);
+    if (count == 0) return {};
+    if (count > PTRDIFF_MAX / sizeof(T)) throw std::bad_alloc();
+    T* place = static_cast<T*>(allocate(count * sizeof(T), alignof(T)));
+    std::uninitialized_default_construct_n(place, count);
+    return {place, count};
+  }
+
   template <typename T>
   std::span<const T> copy(std::span<const T> items) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    if (items.empty()) return {};
-    void* place = allocate(items.size_bytes(), alignof(T));
-    std::memcpy(place, items.data(), items.size_bytes());
-    return {static_cast<const T*>(place), items.size()};
+    std::span<T> place = allocate<std::remove_const_t<T>>(items.size());
+    std::copy(items.begin(), items.end(), place.begin());
+    return place;
   }
 
   std::string_view copy(std::string_view text) {

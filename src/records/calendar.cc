@@ -114,19 +114,12 @@ std::optional<std::int64_t> Calendar::make_time(LocalDateTime& fields) {
 }
 
 std::optional<Calendar::DayStart> Calendar::plain_day(int year, int month, int day, int is_dst) {
-  const PlainDayKey key{year, month, day, is_dst};
-  if (key == last_plain_key_) return last_plain_day_;
-  last_plain_key_ = key;
-  last_plain_day_.reset();
   const std::int64_t day_number = days_from_civil(year, month + 1, day);
   const Day& entry = local_day(day_number, dst_flag(is_dst));
   // With shift equal to offset the zone confirms the flag, so no time of the
   // day converts onto another date.
-  if (entry.regular && entry.shift == entry.offset) {
-    last_plain_day_ = DayStart{day_number * kDay - entry.shift,
-                               static_cast<int>(day_number - floor_div(day_number + 4, 7) * 7 + 4)};
-  }
-  return last_plain_day_;
+  if (!entry.regular || entry.shift != entry.offset) return std::nullopt;
+  return DayStart{day_number * kDay - entry.shift, static_cast<int>(day_number - floor_div(day_number + 4, 7) * 7 + 4)};
 }
 
 std::optional<LocalDateTime> Calendar::local_time(std::int64_t time) {

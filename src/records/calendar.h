@@ -4,8 +4,10 @@
 // mktime call). Results are those of the platform's functions exactly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/local_time.h"
@@ -13,6 +15,12 @@
 namespace oche {
 
 using platform::LocalDateTime;
+
+// The three-letter names of the ctime text, by weekday (Sunday 0) and by
+// month (January 0). Each is a whole string literal, so data() is a C string.
+inline constexpr std::array<std::string_view, 7> weekday_names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+inline constexpr std::array<std::string_view, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 class Calendar {
  public:
@@ -56,12 +64,6 @@ class Calendar {
   std::unordered_map<std::int64_t, Day> utc_days_;
   std::int64_t last_local_key_ = INT64_MIN;
   const Day* last_local_day_ = nullptr;
-  struct PlainDayKey {
-    int year = 0, month = -1, day = 0, is_dst = 0;
-    bool operator==(const PlainDayKey&) const = default;
-  };
-  PlainDayKey last_plain_key_;
-  std::optional<DayStart> last_plain_day_;
   std::int64_t last_utc_key_ = INT64_MIN;
   const Day* last_utc_day_ = nullptr;
 };

@@ -34,22 +34,18 @@ class StoreBuilder final : public GameSource {
     return game_;
   }
 
-  void add_round(const RoundRow& row) {
-    rounds_.push_back(row.round);
-    positions_.push_back(static_cast<std::uint8_t>(row.position));
-  }
+  void add_round(const RoundRow& row) { rounds_.push_back(row); }
 
   // Files the game being built, its rounds grouped by player in play order.
   void finish_game() {
     if (game_.player_count == 0) return;
     std::array<std::size_t, kMaxPlayers> first{}, count{};
-    for (std::uint8_t position : positions_) ++count[position];
+    for (const RoundRow& row : rounds_) ++count[row.position];
     for (int position = 1; position < game_.player_count; ++position)
       first[position] = first[position - 1] + count[position - 1];
+    std::span<Round> rounds = store_.arena.allocate<Round>(rounds_.size());
     std::array<std::size_t, kMaxPlayers> next = first;
-    grouped_.resize(rounds_.size());
-    for (std::size_t i = 0; i < rounds_.size(); ++i) grouped_[next[positions_[i]]++] = rounds_[i];
-    std::span<const Round> rounds = store_.arena.copy(std::span<const Round>(grouped_));
+    for (const RoundRow& row : rounds_) rounds[next[row.position]++] = row.round;
     std::array<Player, kMaxPlayers> players;
     for (int position = 0; position < game_.player_count; ++position) {
       players[position] = {game_.names[position], rounds.subspan(first[position], count[position])};
@@ -57,7 +53,6 @@ class StoreBuilder final : public GameSource {
     store_.games.push_back({game_.start_time, game_.initial_score, game_.double_out,
                             store_.arena.copy(std::span<const Player>(players.data(), game_.player_count))});
     rounds_.clear();
-    positions_.clear();
   }
 
  private:
@@ -71,9 +66,7 @@ class StoreBuilder final : public GameSource {
   GamesReader& games_;
   GameStore& store_;
   GameRow game_;  // the game being built; no players before the first
-  std::vector<Round> rounds_;  // the game's rounds in play order
-  std::vector<std::uint8_t> positions_;
-  std::vector<Round> grouped_;  // the same grouped by player
+  std::vector<RoundRow> rounds_;  // the game's rounds in play order
   std::unordered_set<std::string_view> names_;
 };
 

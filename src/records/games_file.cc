@@ -10,9 +10,6 @@
 namespace oche {
 namespace {
 
-constexpr std::string_view kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 struct TimestampFields {
   std::string_view weekday, month;
@@ -84,9 +81,9 @@ void scan_timestamp(std::string_view text, TimestampFields& f) {
 }
 
 template <std::size_t N>
-int index_of(const std::string_view (&names)[N], std::string_view name) {
-  auto found = std::find(std::begin(names), std::end(names), name);
-  return found == std::end(names) ? -1 : static_cast<int>(found - std::begin(names));
+int index_of(const std::array<std::string_view, N>& names, std::string_view name) {
+  auto found = std::find(names.begin(), names.end(), name);
+  return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
 int days_in_month(int year, int month) {
@@ -102,7 +99,7 @@ std::optional<std::optional<std::int64_t>> convert_plainly(Calendar& calendar, c
   if (f.day < 1 || f.day > days_in_month(f.year, month) || f.hour > 23 || f.minute > 59 || f.second > 59) return {};
   std::optional<Calendar::DayStart> day = calendar.plain_day(f.year, month, f.day, is_dst);
   if (!day) return {};
-  if (f.weekday != kWeekdays[day->weekday]) return std::optional<std::int64_t>();
+  if (f.weekday != weekday_names[day->weekday]) return std::optional<std::int64_t>();
   return day->midnight + f.hour * 3600 + f.minute * 60 + f.second;
 }
 
@@ -134,7 +131,7 @@ std::optional<std::int64_t> TimestampReader::read(std::string_view text) {
   if (!written_form) scan_timestamp(text, f);
   if (f.converted < 7) return std::nullopt;
   if (f.converted == 8 && f.zone != "DST") return std::nullopt;
-  int month = index_of(kMonths, f.month);
+  int month = index_of(month_names, f.month);
   if (month < 0) return std::nullopt;
   const int is_dst = f.converted == 8 ? 1 : 0;
   if (written_form) {
@@ -156,7 +153,7 @@ std::optional<std::int64_t> TimestampReader::read(std::string_view text) {
   local.second = f.second;
   local.is_dst = is_dst;
   std::optional<std::int64_t> time = calendar_.make_time(local);
-  if (!time || f.weekday != kWeekdays[local.weekday]) return std::nullopt;
+  if (!time || f.weekday != weekday_names[local.weekday]) return std::nullopt;
   return time;
 }
 

@@ -6,9 +6,6 @@
 namespace oche {
 namespace {
 
-constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 [[noreturn]] void fail_date() { fail_internal("Failed to convert date"); }
 
 LocalDateTime local_or_fail(Calendar& calendar, std::int64_t time) {
@@ -72,19 +69,19 @@ void write_period_label(Calendar& calendar, Scope scope, std::int64_t start) {
       write_formatted("%d", s.year);
       break;
     case Scope::kMonth:
-      write_formatted("%s %d", kMonthNames[s.month], s.year);
+      write_formatted("%s %d", month_names[s.month].data(), s.year);
       break;
     case Scope::kWeek: {
       // The Thursday of the week names its ISO week and week-based year.
       LocalDateTime thursday = s;
       thursday.day = s.day + 4 - s.weekday;
       time_or_fail(calendar, thursday);
-      write_formatted("W%d, %d (%s %d, %d)", thursday.year_day / 7 + 1, thursday.year, kMonthNames[s.month], s.day,
+      write_formatted("W%d, %d (%s %d, %d)", thursday.year_day / 7 + 1, thursday.year, month_names[s.month].data(), s.day,
                       s.year);
       break;
     }
     default:
-      write_formatted("%s %d, %d", kMonthNames[s.month], s.day, s.year);
+      write_formatted("%s %d, %d", month_names[s.month].data(), s.day, s.year);
   }
 }
 
