@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 source serve/setup.sh
 
 jobs=$(nproc)
-oche_install "${oche_packages[@]}"
+oche_install "${oche_packages[@]}" "${oche_apache_packages[@]}"
 oche_install_browser_tests
 oche_build release -DOCHE_WERROR=ON
 oche_layout "${PORT:-8080}"

@@ -3,6 +3,9 @@
 
 # Packages every build needs; lighttpd serves the program and the web tests.
 oche_packages=(cmake ninja-build g++ libgtest-dev lighttpd)
+# The web tests run behind Apache too. Debian's package "apache2" would also
+# start a system-wide server on port 80; its binaries alone start nothing.
+oche_apache_packages=(apache2-bin)
 
 oche_as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -54,15 +57,15 @@ oche_build() {
 # Lays out build/serve with the release program and the simulator as the
 # darts application, over a generated history of games: 400 games of the two
 # years up to today, made once and then kept, with the games played since
-# appended. It is made in the zone the program will read it in, the
-# system's: lighttpd passes its CGI programs no TZ unless serve/layout.sh
-# finds one to write into its configuration, so it finds none.
+# appended. It is made in the zone the program will read it in: TZ when it is
+# set (serve/layout.sh hands it to the program), else the system's. BIND and
+# SERVER pass through to serve/layout.sh.
 oche_layout() {
   local www=build/serve/www
   if [ ! -e "$www/Games.csv" ] && [ ! -e "$www/Rounds.csv" ]; then
     mkdir -p "$www"
-    env -u TZ build/release/oche-sim batch --games 400 --seed 1 \
+    build/release/oche-sim batch --games 400 --seed 1 \
       --start "$(date -d '2 years ago' +%F)" --end "$(date +%F)" --out "$www"
   fi
-  env -u TZ serve/layout.sh build/release/oche.cgi demo build/serve "$1" build/release/oche-sim
+  serve/layout.sh build/release/oche.cgi demo build/serve "$1" build/release/oche-sim
 }
