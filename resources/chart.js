@@ -101,11 +101,28 @@
     );
   }
 
-  function describe(shape) {
-    if (shape.total === 0) return [element("b", "", shape.label), document.createTextNode(" no darts recorded")];
+  function figureText(shape) {
+    if (shape.total === 0) return "no darts recorded";
     const darts = shape.count === 1 ? " dart" : " darts";
-    const figure = " " + shape.count + darts + " of " + shape.total + " (" + shape.percent + "%)";
-    return [element("b", "", shape.label), document.createTextNode(figure)];
+    return shape.count + darts + " of " + shape.total + " (" + shape.percent + "%)";
+  }
+
+  function describe(shape) {
+    return [element("b", "", shape.label), document.createTextNode(" " + figureText(shape))];
+  }
+
+  // The board as one named group of images, one per field and number, each
+  // reached by Tab and read with its figure.
+  function makeReadable(svg, shapes) {
+    const caption = document.querySelector("body > div");
+    const whose = caption ? caption.textContent.trim() : "";
+    svg.setAttribute("role", "group");
+    svg.setAttribute("aria-label", "Dartboard" + (whose ? " of " + whose : "") + ": how often each field and number was hit");
+    for (const shape of shapes) {
+      shape.element.setAttribute("tabindex", "0");
+      shape.element.setAttribute("role", "img");
+      shape.element.setAttribute("aria-label", shape.label + ": " + figureText(shape));
+    }
   }
 
   function enable(svg) {
@@ -120,8 +137,10 @@
     const fieldsByName = new Map(fields.map((shape) => [shape.key, shape]));
     const total = shapes.length ? shapes[0].total : 0;
 
+    makeReadable(svg, shapes);
+    // Not a live region: what it shows for the focused shape is that shape's
+    // own label already.
     const figure = element("div", "figure");
-    figure.setAttribute("aria-live", "polite");
     const idle = element(
       "span",
       "idle",
@@ -156,6 +175,9 @@
     // A finger lifts off as soon as it taps: its choice stays until the next.
     svg.addEventListener("pointerleave", function (event) {
       if (event.pointerType === "mouse") select(null);
+    });
+    svg.addEventListener("focusin", function (event) {
+      select(byElement.get(event.target) || null);
     });
     figure.replaceChildren(idle);
   }

@@ -1,6 +1,8 @@
 // The filter forms of the history and statistics pages (class "filter") have
-// no submit control: choosing an option loads the page it selects at once.
-// Without this script the pages still show what their address selects.
+// no submit control: choosing an option loads the page it selects. Without
+// this script the pages still show what their address selects, but the forms
+// do nothing. The script also shows, on a tap, what a table cell's tooltip
+// holds: a phone shows no tooltips.
 (function () {
   "use strict";
 
@@ -65,14 +67,53 @@
     }
   }
 
+  // A select loads its choice once the choice is made: at once when it is
+  // picked from the open list (by pointer, finger, or Enter in the list),
+  // but when the keyboard steps through the options of the closed select
+  // (arrows, Home, End, letters), which changes it at every step, only on
+  // Enter or when the focus leaves it.
+  function commitChoices(select, load) {
+    let stepping = false;
+    let pending = false;
+    select.addEventListener("keydown", function (event) {
+      if (event.key === "Enter") {
+        if (pending) {
+          event.preventDefault();
+          pending = false;
+          load(select);
+        }
+        return;
+      }
+      if (event.key === "Tab" || event.key === "Escape") return;
+      // The browser changes the select while it handles the key, before any
+      // task queued here runs.
+      stepping = true;
+      window.setTimeout(function () {
+        stepping = false;
+      }, 0);
+    });
+    select.addEventListener("change", function () {
+      if (stepping) {
+        pending = true;
+        return;
+      }
+      pending = false;
+      load(select);
+    });
+    select.addEventListener("blur", function () {
+      if (!pending) return;
+      pending = false;
+      load(select);
+    });
+  }
+
   function enable(form) {
     connectLabels(form);
-    form.addEventListener("change", function (event) {
-      const select = event.target;
-      if (select.tagName !== "SELECT") return;
+    function load(select) {
       document.documentElement.classList.add("loading");
       window.location.assign("?" + requestFor(form, select).toString());
-    });
+    }
+    for (const select of form.querySelectorAll("select")) commitChoices(select, load);
     // Coming back through the history shows the page as it was served, not
     // the choice that led away from it.
     window.addEventListener("pageshow", function () {
@@ -81,7 +122,64 @@
     });
   }
 
+  // A tapped table cell with a tooltip (a dart's rest, bust or place and
+  // time; why a statistic is missing) shows it in a box below the cell until
+  // the next tap or Escape.
+  function enableTips() {
+    const tip = document.createElement("div");
+    tip.className = "tip";
+    tip.setAttribute("role", "tooltip");
+    tip.hidden = true;
+    document.body.append(tip);
+    let shownFor = null;
+
+    function hide() {
+      tip.hidden = true;
+      shownFor = null;
+    }
+
+    function show(cell) {
+      shownFor = cell;
+      tip.replaceChildren(
+        ...cell.title.split(" | ").map(function (line) {
+          const part = document.createElement("div");
+          part.textContent = line;
+          return part;
+        })
+      );
+      tip.hidden = false;
+      const box = cell.getBoundingClientRect();
+      const width = tip.offsetWidth;
+      const margin = 4;
+      const left = Math.min(
+        Math.max(box.left + box.width / 2 - width / 2, margin),
+        document.documentElement.clientWidth - width - margin
+      );
+      tip.style.left = Math.max(left, margin) + window.scrollX + "px";
+      tip.style.top = box.bottom + window.scrollY + margin + "px";
+    }
+
+    document.addEventListener("click", function (event) {
+      const cell = event.target.closest ? event.target.closest(".content table td[title]") : null;
+      if (cell && cell !== shownFor) show(cell);
+      else hide();
+    });
+    document.addEventListener("keydown", function (event) {
+      if (event.key === "Escape") hide();
+    });
+    // The page moves the box with it; a table scrolled sideways does not.
+    document.addEventListener(
+      "scroll",
+      function (event) {
+        if (event.target !== document) hide();
+      },
+      true
+    );
+    window.addEventListener("resize", hide);
+  }
+
   document.addEventListener("DOMContentLoaded", function () {
     for (const form of document.querySelectorAll("form.filter")) enable(form);
+    if (document.querySelector(".content table td[title]")) enableTips();
   });
 })();

@@ -1,7 +1,10 @@
 // Hints on the launcher form while the user types. They follow the rules the
 // server applies to the submitted form, but only advise: the form is sent as
 // it is, and the server's verdict, marked by class "invalid", is what counts.
-// Without this script the form works the same, without the hints.
+// On the page that answers a submission, the script also keeps a reload from
+// sending the form again, shows the outcome at the top of the page with a
+// link to follow the game, and brings back what was typed into a rejected
+// form. Without this script the form works the same, without all that.
 (function () {
   "use strict";
 
@@ -19,6 +22,11 @@
   });
   const MAX_NAME_LENGTH = 20;
   const MAX_SCORE = 999;
+
+  // Where a started game can be followed.
+  const WATCH_URL = "?page=history";
+  // What was typed into the form, kept for the answer to its submission.
+  const SUBMITTED_KEY = "oche.launcher.submitted";
 
   // What the server's mark means, shown until the field is edited: the form
   // comes back with its defaults, not with the rejected values.
@@ -98,39 +106,53 @@
       show(score, edited.has(score) || submitted ? scoreProblem(score, doubleOut()) : null);
     }
 
-    function checkPlayers() {
-      const names = players.map(function (input) {
+    function playerNames() {
+      return players.map(function (input) {
         return input.value;
       });
-      const blank = names.every(function (name) {
-        return name === "";
+    }
+
+    // What is wrong with the name of player `i` among `names`; `requireOne`
+    // also asks for at least one name.
+    function playerProblem(names, i, requireOne) {
+      const name = names[i];
+      if (name === "") {
+        const blank = names.every(function (other) {
+          return other === "";
+        });
+        return i === 0 && blank && requireOne ? "At least one player is required" : null;
+      }
+      const problem = nameProblem(name);
+      if (problem) return problem;
+      const other = names.findIndex(function (earlier, j) {
+        return j !== i && earlier === name;
       });
+      return other >= 0 ? "Also the name of the " + PLAYER_KEYS[other].replace("-", " ") : null;
+    }
+
+    function checkPlayers() {
+      const names = playerNames();
       const playerEdited = players.some(function (input) {
         return edited.has(input);
       });
       players.forEach(function (input, i) {
         if (input.classList.contains("invalid")) return;
-        const name = names[i];
-        let problem = null;
-        if (name !== "") {
-          problem = nameProblem(name);
-          const other = names.findIndex(function (earlier, j) {
-            return j !== i && earlier === name;
-          });
-          if (!problem && other >= 0) problem = "Also the name of the " + PLAYER_KEYS[other].replace("-", " ");
-        } else if (i === 0 && blank && (submitted || playerEdited)) {
-          problem = "At least one player is required";
-        }
-        show(input, problem);
+        show(input, playerProblem(names, i, submitted || playerEdited));
       });
     }
 
-    // A field the server marked keeps its explanation until it is edited.
+    // A field the server marked keeps its explanation until it is edited:
+    // the hint's own reason when the typed value came back, else what the
+    // mark means.
     function explainServerMarks() {
+      const names = playerNames();
       for (const input of [port, score, mode].concat(players)) {
-        if (input && input.classList.contains("invalid")) {
-          show(input, SERVER_VERDICTS[input.name] || PLAYER_VERDICT);
-        }
+        if (!input || !input.classList.contains("invalid")) continue;
+        let problem = null;
+        const player = players.indexOf(input);
+        if (player >= 0) problem = playerProblem(names, player, true);
+        else if (input === score && score.value !== "") problem = scoreProblem(score, doubleOut());
+        show(input, problem || SERVER_VERDICTS[input.name] || PLAYER_VERDICT);
       }
     }
 
@@ -153,9 +175,106 @@
       submitted = true;
       checkScore();
       checkPlayers();
+      save(form);
     });
+    const result = outcome(form);
+    if (result === "failure") restore(form);
+    forgetSubmission();
     explainServerMarks();
     if (score) score.min = doubleOut() ? "2" : "1";
+    if (result) answered(form, result);
+  }
+
+  // "success" or "failure" on the page that answers a submission, told by
+  // the start button's class; null on a plain visit.
+  function outcome(form) {
+    const button = form.querySelector('input[type="submit"]');
+    if (!button) return null;
+    if (button.classList.contains("button-success")) return "success";
+    if (button.classList.contains("button-failure")) return "failure";
+    return null;
+  }
+
+  // sessionStorage throws where the browser keeps no storage for the page.
+  function storage() {
+    try {
+      return window.sessionStorage;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function save(form) {
+    const values = {};
+    for (const field of form.elements) {
+      if (field.name && field.type !== "submit") values[field.name] = field.value;
+    }
+    try {
+      storage()?.setItem(SUBMITTED_KEY, JSON.stringify(values));
+    } catch (error) {
+      // Full or refused: the form then comes back with its defaults.
+    }
+  }
+
+  // The server's answer never echoes what was sent: a rejected form comes
+  // back with its defaults. What this tab sent is put back instead.
+  function restore(form) {
+    let values = null;
+    try {
+      values = JSON.parse(storage()?.getItem(SUBMITTED_KEY) || "null");
+    } catch (error) {
+      values = null;
+    }
+    if (!values || typeof values !== "object") return;
+    for (const [name, value] of Object.entries(values)) {
+      const field = form.elements.namedItem(name);
+      if (field && typeof value === "string" && field.type !== "hidden") field.value = value;
+    }
+  }
+
+  function forgetSubmission() {
+    try {
+      storage()?.removeItem(SUBMITTED_KEY);
+    } catch (error) {
+      // Nothing kept.
+    }
+  }
+
+  function element(tag, className, text) {
+    const made = document.createElement(tag);
+    if (className) made.className = className;
+    if (text !== undefined) made.textContent = text;
+    return made;
+  }
+
+  // The page answers a POST. A reload would send the form again and start
+  // another game; as a plain entry of the history it loads the empty form.
+  // The outcome, which the page tells only at the start button far down on
+  // a phone, is put at the top, where the page opens.
+  function answered(form, result) {
+    window.history.replaceState(window.history.state, "", window.location.href);
+    const banner = element("div", "outcome " + result);
+    banner.setAttribute("role", "status");
+    form.before(banner);
+    if (result === "success") {
+      banner.append(element("strong", "", "Game started."), " ");
+      const watch = element("a", "", "Watch the game");
+      watch.href = WATCH_URL;
+      banner.append(watch);
+    } else {
+      banner.append(element("strong", "", "Nothing was started."), " Correct the marked fields. ");
+      const first = form.querySelector(".invalid");
+      if (first) {
+        const show = element("a", "", "Go to the first one");
+        show.href = "#" + first.id;
+        show.addEventListener("click", function (event) {
+          event.preventDefault();
+          first.focus();
+          first.scrollIntoView({ block: "center" });
+        });
+        banner.append(show);
+      }
+    }
   }
 
   document.addEventListener("DOMContentLoaded", function () {

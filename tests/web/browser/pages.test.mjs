@@ -1,9 +1,11 @@
-// The four pages and the error page in headless Chromium behind lighttpd,
-// with their style sheets, scripts and icon: what a user sees and does.
+// The four pages and the error page in headless Chromium behind a real web
+// server (OCHE_WEB_SERVER: lighttpd, the default, or apache), with their
+// style sheets, scripts and icon: what a user sees and does, on a desktop
+// and on a phone, and what axe-core finds against WCAG 2 A and AA.
 // Every test saves screenshots to OCHE_SCREENSHOT_DIR for a person to look at.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import os from "node:os";
+import { existsSync, mkdirSync, readFileSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -18,17 +20,22 @@ function required(name) {
 }
 
 const sourceDir = required("OCHE_SOURCE_DIR");
-const screenshots = required("OCHE_SCREENSHOT_DIR");
+const serverKind = process.env.OCHE_WEB_SERVER || "lighttpd";
+const screenshots = path.join(required("OCHE_SCREENSHOT_DIR"), serverKind);
+const axeSource = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 const DESKTOP = { width: 1280, height: 800 };
 const PHONE = { width: 390, height: 844 };
 
 let server;
+let browser;
 let context;
-let profile;
+// A phone: its size, touch instead of a mouse, and its way of scaling pages.
+let phone;
 
 before(async () => {
   mkdirSync(screenshots, { recursive: true });
   server = await startServer({
+    kind: serverKind,
     sourceDir,
     program: required("OCHE_CGI_PROGRAM"),
     application: required("OCHE_FAKE_APPLICATION"),
@@ -36,13 +43,10 @@ before(async () => {
     // The sample games were recorded in Berlin: their times replay only there.
     timeZone: "Europe/Berlin",
   });
-  profile = mkdtempSync(path.join(os.tmpdir(), "oche-chromium-"));
-  context = await chromium.launchPersistentContext(profile, {
+  browser = await chromium.launch({
     executablePath: process.env.OCHE_CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    viewport: DESKTOP,
     args: [
-      "--headless",
       "--no-sandbox",
       "--disable-gpu",
       "--disable-quic",
@@ -52,13 +56,14 @@ before(async () => {
       "--disable-sync",
     ],
   });
-  context.setDefaultTimeout(5000);
+  context = await browser.newContext({ viewport: DESKTOP });
+  phone = await browser.newContext({ viewport: PHONE, hasTouch: true, isMobile: true });
+  for (const each of [context, phone]) each.setDefaultTimeout(5000);
 });
 
 after(async () => {
-  await context?.close();
+  await browser?.close();
   await server?.stop();
-  if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
 // Everything that went wrong while a page was open: script errors, console
@@ -82,8 +87,8 @@ function watch(page, failing) {
   return problems;
 }
 
-async function open(target, { expectedStatus = 200 } = {}) {
-  const page = await context.newPage();
+async function open(target, { expectedStatus = 200, on = context } = {}) {
+  const page = await on.newPage();
   const url = server.url + target;
   const problems = watch(page, expectedStatus >= 400 ? url : undefined);
   const response = await page.goto(url);
@@ -104,12 +109,55 @@ async function choose(page, name, option) {
   ]);
 }
 
+// What axe-core finds on the page as it stands, scripts run, against every
+// rule of WCAG 2.0, 2.1 and 2.2 at levels A and AA.
+async function assertAccessible(page, name) {
+  if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: axeSource });
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document, {
+      runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22a", "wcag22aa"] },
+    });
+    return result.violations.map(
+      (violation) => `${violation.id}: ${violation.help} (${violation.nodes.map((node) => node.target).join(", ")})`
+    );
+  });
+  assert.deepEqual(violations, [], name);
+}
+
+// The lowest contrast ratio of the text of `locator`'s elements against the
+// nearest background behind each. axe leaves out text of punctuation alone,
+// such as the "-" of a missing figure.
+async function lowestContrast(locator) {
+  return locator.evaluateAll((elements) => {
+    const rgb = (colour) => colour.match(/[\d.]+/g).map(Number);
+    const luminance = ([r, g, b]) => {
+      const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+      return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const background = (element) => {
+      for (let at = element; at; at = at.parentElement) {
+        const colour = rgb(getComputedStyle(at).backgroundColor);
+        if (colour.length < 4 || colour[3] > 0) return colour.slice(0, 3);
+      }
+      return [255, 255, 255];
+    };
+    return Math.min(
+      ...elements.map((element) => {
+        const [high, low] = [luminance(rgb(getComputedStyle(element).color)), luminance(background(element))].sort(
+          (a, b) => b - a
+        );
+        return (high + 0.05) / (low + 0.05);
+      })
+    );
+  });
+}
+
 const search = (page) => new URL(page.url()).search;
 const texts = (page, selector) => page.locator(selector).allTextContents();
 const computed = (locator, property) =>
   locator.evaluate((element, name) => getComputedStyle(element)[name], property);
 
-test("every page loads its style sheets, scripts and icon without errors, on a desktop and a phone", async () => {
+test("every page loads its style sheets, scripts and icon without errors, on a desktop and a phone, and passes axe", async () => {
   const pages = [
     { name: "launcher", target: "", title: "Launcher" },
     { name: "history", target: "?page=history&size=2&index=0", title: "History" },
@@ -130,6 +178,7 @@ test("every page loads its style sheets, scripts and icon without errors, on a d
     for (const sheet of sheets) assert.ok(sheet.rules > 0, `${sheet.href} has no rules`);
     // The scripts declare the viewport the pages lack, which shows they ran.
     assert.equal(await page.locator('meta[name="viewport"]').count(), 1, name);
+    await assertAccessible(page, name);
     await shoot(page, name);
     await page.setViewportSize(PHONE);
     await shoot(page, `${name}-phone`);
@@ -147,6 +196,7 @@ test("every page loads its style sheets, scripts and icon without errors, on a d
     return { width: image.naturalWidth, height: image.naturalHeight };
   });
   assert.deepEqual(icon, { width: 32, height: 32 });
+  await assertAccessible(page, "error");
   await shoot(page, "error");
   assert.deepEqual(problems, []);
   await page.close();
@@ -231,6 +281,87 @@ test("the statistics form chooses a period, and a column head sorts the table", 
   await page.close();
 });
 
+// Whether the page starts loading another address within a moment.
+async function navigatesSoon(page, milliseconds = 400) {
+  return page
+    .waitForEvent("framenavigated", { timeout: milliseconds })
+    .then(() => true)
+    .catch(() => false);
+}
+
+test("stepping through a filter select with the keys loads nothing until Enter or leaving it", async () => {
+  const { page, problems } = await open("?page=history");
+  const size = page.locator('select[name="size"]');
+  await size.focus();
+  for (const expected of ["1", "2"]) {
+    const navigated = navigatesSoon(page);
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await navigated, false, `stepping to ${expected} loaded a page`);
+    assert.equal(await size.inputValue(), expected);
+  }
+  await Promise.all([page.waitForURL(/size=2$/), page.keyboard.press("Enter")]);
+  assert.equal(search(page), "?page=history&size=2");
+
+  const index = page.locator('select[name="index"]');
+  await index.focus();
+  const navigated = navigatesSoon(page);
+  await page.keyboard.press("End");
+  assert.equal(await navigated, false);
+  const last = await index.inputValue();
+  await Promise.all([page.waitForURL(new RegExp(`index=${last}$`)), page.keyboard.press("Tab")]);
+  assert.equal(search(page), `?page=history&size=2&index=${last}`);
+
+  // Enter on a select whose choice is the page's own loads nothing.
+  await page.locator('select[name="size"]').focus();
+  const again = navigatesSoon(page);
+  await page.keyboard.press("Enter");
+  assert.equal(await again, false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("the chart's fields and numbers are reached by the keyboard and named with their figures", async () => {
+  const { page, problems } = await open("?page=chart&scope=month&index=0&player=Smith%2C%20John");
+  const board = page.locator("svg");
+  assert.match(await board.getAttribute("aria-label"), /^Dartboard of Jan 2024 - Smith, John: /);
+  const stops = await page.locator("svg [tabindex='0']").evaluateAll((shapes) =>
+    shapes.map((shape) => ({
+      role: shape.getAttribute("role"),
+      label: shape.getAttribute("aria-label"),
+      title: shape.querySelector("title").textContent,
+    }))
+  );
+  assert.equal(stops.length, 62 + 20);
+  for (const stop of stops) {
+    assert.equal(stop.role, "img");
+    // The label carries the tooltip's figure in words.
+    const [, count, total, percent] = /(\d+)\/(\d+) \(([\d.]+)%\)/.exec(stop.title);
+    const darts = count === "1" ? "dart" : "darts";
+    assert.ok(stop.label.endsWith(`: ${count} ${darts} of ${total} (${percent}%)`), stop.label);
+  }
+
+  // Tab walks the board; the figure follows the focus.
+  let label = "";
+  for (let presses = 0; presses < stops.length && !label.startsWith("Triple 20:"); ++presses) {
+    await page.keyboard.press("Tab");
+    label = await page.evaluate(() => document.activeElement.getAttribute("aria-label") || "");
+  }
+  assert.match(label, /^Triple 20: /);
+  assert.match(await page.locator(".figure").textContent(), /^Triple 20 \d+ darts? of /);
+  assert.match(await page.locator("svg :focus").getAttribute("class"), /highlighted/);
+  await shoot(page, "chart-keyboard");
+  await assertAccessible(page, "chart in focus");
+  assert.deepEqual(problems, []);
+  await page.close();
+
+  // A finger picks a field too.
+  const touch = await open("?page=chart&scope=month&index=0&player=Smith%2C%20John", { on: phone });
+  await touch.page.locator("svg path", { has: touch.page.locator("title", { hasText: /^D20: / }) }).tap();
+  assert.match(await touch.page.locator(".figure").textContent(), /^Double 20 /);
+  assert.deepEqual(touch.problems, []);
+  await touch.page.close();
+});
+
 test("a chart link opens the board with its legend, and pointing at a field shows its figure", async () => {
   const { page, problems } = await open("?page=statistics&scope=month&index=0");
   const [chart] = await Promise.all([
@@ -289,6 +420,9 @@ test("a chart link opens the board with its legend, and pointing at a field show
   await page.close();
 });
 
+const submit = (page) => Promise.all([page.waitForNavigation(), page.click('input[type="submit"]')]);
+const startButtonClass = (page) => page.locator('input[type="submit"]').getAttribute("class");
+
 test("the launcher hints at invalid fields, the server marks them, and a valid form starts the application", async () => {
   const { page, problems } = await open("");
   const field = (name) => page.locator(`[name="${name}"]`);
@@ -320,26 +454,46 @@ test("the launcher hints at invalid fields, the server marks them, and a valid f
   await shoot(page, "launcher-hints");
 
   // The hints only advise: the server decides, and marks what it rejects.
-  await Promise.all([page.waitForNavigation(), page.click('input[type="submit"]')]);
-  assert.equal(await page.locator('input[type="submit"]').getAttribute("class"), "button-failure");
+  // What was typed comes back, and the marks say why.
+  await submit(page);
+  assert.equal(await startButtonClass(page), "button-failure");
   assert.deepEqual(await page.locator(".invalid").evaluateAll((marked) => marked.map((input) => input.name)), [
     "1st-player",
     "2nd-player",
   ]);
-  assert.equal(await hint("1st-player").textContent(), "This name was not accepted");
+  const typed = { "1st-player": "Ann", "2nd-player": "Ann", mode: "double", score: "501", "3rd-player": "" };
+  for (const [name, value] of Object.entries(typed)) assert.equal(await field(name).inputValue(), value, name);
+  assert.equal(await hint("1st-player").textContent(), "Also the name of the 2nd player");
+  assert.match(await page.locator(".outcome.failure").textContent(), /^Nothing was started\./);
   assert.equal(existsSync(path.join(server.www, "launched.txt")), false);
+  await assertAccessible(page, "launcher failure");
   await shoot(page, "launcher-failure");
 
   await field("1st-player").fill("Ann");
   assert.doesNotMatch((await field("1st-player").getAttribute("class")) ?? "", /invalid/);
   await field("2nd-player").fill("Bo");
-  await field("mode").selectOption("double");
-  await field("score").fill("501");
-  await Promise.all([page.waitForNavigation(), page.click('input[type="submit"]')]);
-  assert.equal(await page.locator('input[type="submit"]').getAttribute("class"), "button-success");
+  await submit(page);
+  assert.equal(await startButtonClass(page), "button-success");
   assert.equal(await page.locator(".invalid").count(), 0);
   assert.equal(await launchedArguments(), "-do\n-s\n501\n-p\nAnn\n-p\nBo\n");
+  // The server's page comes back with its defaults after a start.
+  assert.equal(await field("1st-player").inputValue(), "");
+  const watch = page.locator(".outcome.success a");
+  assert.equal(await watch.getAttribute("href"), "?page=history");
+  await assertAccessible(page, "launcher success");
   await shoot(page, "launcher-success");
+
+  // A reload asks for the empty form again and starts no second game.
+  rmSync(path.join(server.www, "launched.txt"));
+  const methods = [];
+  page.on("request", (request) => request.isNavigationRequest() && methods.push(request.method()));
+  await page.reload();
+  assert.deepEqual(methods, ["GET"]);
+  assert.equal(await startButtonClass(page), "button");
+  assert.equal(await page.locator(".outcome").count(), 0);
+  await sleep(300);
+  assert.equal(existsSync(path.join(server.www, "launched.txt")), false);
+
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -350,6 +504,74 @@ async function launchedArguments() {
   for (let attempt = 0; attempt < 200 && !existsSync(file); ++attempt) await sleep(10);
   return readFileSync(file, "utf8");
 }
+
+// The box's top and bottom lie within the window as it is scrolled now.
+async function assertInView(page, locator, name) {
+  const box = await locator.boundingBox();
+  assert.ok(box, `${name} is not shown`);
+  const height = page.viewportSize().height;
+  assert.ok(box.y >= 0 && box.y + box.height <= height, `${name} at ${box.y}..${box.y + box.height} of ${height}`);
+}
+
+test("on a phone the outcome of a submission shows where the page opens, with the way on", async () => {
+  const { page, problems } = await open("", { on: phone });
+  const field = (name) => page.locator(`[name="${name}"]`);
+  await field("1st-player").fill("Cy ");
+  await field("2nd-player").fill("Di");
+  await Promise.all([page.waitForNavigation(), page.locator('input[type="submit"]').tap()]);
+  assert.equal(await startButtonClass(page), "button-failure");
+  const failure = page.locator(".outcome.failure");
+  await assertInView(page, failure, "the failure");
+  assert.equal(await field("1st-player").inputValue(), "Cy ");
+  assert.equal(await field("2nd-player").inputValue(), "Di");
+  await shoot(page, "launcher-failure-phone");
+  // Its link leads to the first marked field.
+  await failure.locator("a").tap();
+  assert.equal(await page.evaluate(() => document.activeElement.name), "1st-player");
+
+  await field("1st-player").fill("Cy");
+  await Promise.all([page.waitForNavigation(), page.locator('input[type="submit"]').tap()]);
+  assert.equal(await startButtonClass(page), "button-success");
+  const success = page.locator(".outcome.success");
+  await assertInView(page, success, "the success");
+  assert.match(await success.textContent(), /^Game started\./);
+  await shoot(page, "launcher-success-phone");
+  await Promise.all([page.waitForURL(/\?page=history$/), success.locator("a").tap()]);
+  assert.equal(await page.title(), "History");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("on a phone a tapped table cell shows what its tooltip holds", async () => {
+  const { page, problems } = await open("?page=history&size=2&index=0", { on: phone });
+  const tip = page.locator(".tip");
+  const bust = page.locator("td.bust").first();
+  const title = await bust.getAttribute("title");
+  assert.match(title, /^Dart \d \| Bust \| \w{3} \w{3} \d\d \d\d:\d\d:\d\d \d{4}$/);
+  await bust.tap();
+  assert.deepEqual(await tip.locator("div").allTextContents(), title.split(" | "));
+  const box = await tip.boundingBox();
+  const cell = await bust.boundingBox();
+  assert.ok(box.x >= 0 && box.x + box.width <= PHONE.width, "the box fits the window");
+  assert.ok(box.y >= cell.y + cell.height, "the box is below the cell");
+  await shoot(page, "history-tip-phone");
+  const finished = page.locator("td.finished").first();
+  await finished.tap();
+  assert.match(await tip.textContent(), /^Dart \dPlaced \d(st|nd|rd|th)\w{3} /);
+  await finished.tap();
+  assert.equal(await tip.isVisible(), false);
+  await page.close();
+
+  const statistics = await open("?page=statistics&scope=week&index=6", { on: phone });
+  const missing = statistics.page.locator('td[title^="No "]');
+  assert.ok((await lowestContrast(missing)) >= 4.5);
+  await missing.first().tap();
+  assert.equal(await statistics.page.locator(".tip").textContent(), "No rounds");
+  await assertAccessible(statistics.page, "statistics with missing figures");
+  assert.deepEqual(problems, []);
+  assert.deepEqual(statistics.problems, []);
+  await statistics.page.close();
+});
 
 test("without scripts the pages still show their content", async () => {
   const page = await context.newPage();

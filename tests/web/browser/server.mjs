@@ -1,5 +1,6 @@
-// A real lighttpd serving Oche from a fresh directory on a free loopback
-// port, laid out by serve/layout.sh as the deployed program would be.
+// A real web server, lighttpd or Apache, serving Oche from a fresh directory
+// on a free loopback port, laid out by serve/layout.sh as the deployed
+// program would be.
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import net from "node:net";
@@ -29,18 +30,28 @@ function accepts(port) {
   });
 }
 
-// Starts lighttpd for `program` (the CGI) with the data files of `data` and
-// `application` as the darts application. The program sees the time zone
-// `timeZone`. Resolves once the server accepts connections.
-export async function startServer({ sourceDir, program, data, application, timeZone }) {
+// How each server runs in the foreground from the configuration that
+// serve/layout.sh wrote into `root`.
+const SERVERS = {
+  lighttpd: (root) => ["lighttpd", ["-D", "-f", path.join(root, "lighttpd.conf")]],
+  apache: (root) => ["apache2", ["-DFOREGROUND", "-f", path.join(root, "apache.conf")]],
+};
+
+// Starts `kind` ("lighttpd" or "apache") for `program` (the CGI) with the
+// data files of `data` and `application` as the darts application. The
+// program sees the time zone `timeZone`. Resolves once the server accepts
+// connections.
+export async function startServer({ kind = "lighttpd", sourceDir, program, data, application, timeZone }) {
+  if (!SERVERS[kind]) throw new Error(`unknown web server ${kind}`);
   const root = mkdtempSync(path.join(os.tmpdir(), "oche-browser-"));
   const port = await freePort();
-  const environment = { ...process.env, TZ: timeZone };
+  const environment = { ...process.env, TZ: timeZone, SERVER: kind, BIND: "127.0.0.1" };
   execFileSync(path.join(sourceDir, "serve", "layout.sh"), [program, data, root, String(port), application], {
     env: environment,
     stdio: ["ignore", "ignore", "inherit"],
   });
-  const server = spawn("lighttpd", ["-D", "-f", path.join(root, "lighttpd.conf")], {
+  const [command, args] = SERVERS[kind](root);
+  const server = spawn(command, args, {
     env: environment,
     stdio: ["ignore", "ignore", "inherit"],
   });
@@ -48,16 +59,16 @@ export async function startServer({ sourceDir, program, data, application, timeZ
   const exit = new Promise((resolve) => server.on("close", () => resolve((exited = true))));
   server.on("error", () => {});
 
-  async function stop() {
+  async function stop(remove = true) {
     if (!exited) server.kill("SIGTERM");
     await exit;
-    rmSync(root, { recursive: true, force: true });
+    if (remove) rmSync(root, { recursive: true, force: true });
   }
 
   for (let attempt = 0; attempt < 500 && !exited; ++attempt) {
     if (await accepts(port)) return { url: `http://127.0.0.1:${port}/`, www: path.join(root, "www"), stop };
     await sleep(10);
   }
-  await stop();
-  throw new Error("lighttpd did not start (is it installed?)");
+  await stop(false);
+  throw new Error(`${kind} did not start (is it installed? see its log in ${root}/log)`);
 }
