@@ -28,8 +28,9 @@
   // What was typed into the form, kept for the answer to its submission.
   const SUBMITTED_KEY = "oche.launcher.submitted";
 
-  // What the server's mark means, shown until the field is edited: the form
-  // comes back with its defaults, not with the rejected values.
+  // What the server's mark means, shown until the field is edited when the
+  // hints find nothing wrong with the value that came back (or when none came
+  // back: the server's page has the form's defaults).
   const SERVER_VERDICTS = {
     "com-port": "No serial port of this name was found",
     score: "The score was not valid for the chosen mode",

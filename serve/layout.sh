@@ -35,8 +35,8 @@ if ! [[ $port =~ ^[0-9]+$ ]]; then
   echo "$0: the port must be a number: $port" >&2
   exit 2
 fi
-if ! [[ $bind =~ ^[0-9A-Za-z.:-]+$ ]]; then
-  echo "$0: BIND must be an address such as 127.0.0.1 or 0.0.0.0: $bind" >&2
+if ! [[ $bind =~ ^[0-9A-Za-z.-]+$ ]]; then
+  echo "$0: BIND must be an IPv4 address such as 127.0.0.1 or 0.0.0.0, or a host name: $bind" >&2
   exit 2
 fi
 if ! [[ $zone =~ ^[0-9A-Za-z_+:/.,-]*$ ]]; then

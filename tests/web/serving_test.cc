@@ -160,6 +160,10 @@ TEST_P(Served, NeverServesTheDataFilesOrTheApplication) {
   EXPECT_EQ(server().get("/resources/main.css").status, 200);
   EXPECT_EQ(server().get("/resources/filtering.js").status, 200);
   EXPECT_EQ(server().get("/?page=history").status, 200);
+  // A name in the query is the program's to judge: here an unknown player.
+  HttpResponse player = server().get("/?page=chart&player=Games.csv");
+  EXPECT_EQ(player.status, 400);
+  EXPECT_NE(player.body.find("<title>400 - Bad Request</title>"), std::string::npos);
 }
 
 // The pages read local times in the zone given to serve/layout.sh. A time
