@@ -181,12 +181,13 @@ TEST(LauncherCgi, ReadsExactlyTheBodyLengthItIsGiven) {
       {" 3", "POST", "a=b", "400 Invalid content length"},
       {"3 ", "POST", "a=b", "400 Invalid content length"},
       {"0x3", "POST", "a=b", "400 Invalid content length"},
-      {"18446744073709551616", "POST", "", "400 Invalid content length"},
-      {"18446744073709551615", "POST", "", "400 Invalid content length"},
-#ifndef __SANITIZE_ADDRESS__
-      // AddressSanitizer stops the program on an allocation it cannot serve.
-      {"1152921504606846976", "POST", "", "500 Failed to allocate memory"},
-#endif
+      // A claimed length beyond any launcher form is refused before anything
+      // is read or allocated, however little arrives.
+      {"18446744073709551616", "POST", "", "413 Request body too large"},
+      {"18446744073709551615", "POST", "", "413 Request body too large"},
+      {"3000000000", "POST", "1st-player=Ann&2nd-player=Bob&3rd-player=Cy", "413 Request body too large"},
+      {"8193", "POST", std::string(8193, 'a'), "413 Request body too large"},
+      {"8192", "POST", "1st-player=" + std::string(8181, 'a'), "failure form"},
       {"10", "POST", "a=b", "400 Failed to read complete request body"},
       // Bytes past the length are never read; a zero byte ends the text.
       {"007", "POST", "foo=bar&foo", "failure form"},
