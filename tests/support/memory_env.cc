@@ -42,7 +42,8 @@ class MemoryFile final : public InputFile {
 bool MemoryEnv::fails(Call call) {
   const auto index = static_cast<std::size_t>(call);
   ++counts_[index];
-  return fail_at_[index] != 0 && counts_[index] >= fail_at_[index];
+  if (fail_at_[index] == 0) return false;
+  return fail_after_[index] ? counts_[index] >= fail_at_[index] : counts_[index] == fail_at_[index];
 }
 
 std::optional<std::string_view> MemoryEnv::variable(std::string_view name) {

@@ -33,9 +33,12 @@ class MemoryEnv final : public Env {
   std::vector<std::string> started;         // the command lines of started processes
   std::vector<std::string> opened;          // the names of opened files, in order
 
-  // Makes the `nth` call (from 1) of `call` fail from now on, counting calls
-  // made since the Env was made.
-  void fail(Call call, int nth) { fail_at_[static_cast<std::size_t>(call)] = nth; }
+  // Makes the `nth` call (from 1) of `call` fail, counting calls made since
+  // the Env was made, and with `and_after` every later one too (a full disk).
+  void fail(Call call, int nth, bool and_after = false) {
+    fail_at_[static_cast<std::size_t>(call)] = nth;
+    fail_after_[static_cast<std::size_t>(call)] = and_after;
+  }
   int calls(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
 
   // Counts the call and says whether it is one that must fail.
@@ -54,6 +57,7 @@ class MemoryEnv final : public Env {
  private:
   std::size_t request_read_ = 0;
   std::array<int, static_cast<std::size_t>(Call::kCount)> fail_at_{};
+  std::array<bool, static_cast<std::size_t>(Call::kCount)> fail_after_{};
   std::array<int, static_cast<std::size_t>(Call::kCount)> counts_{};
 };
 
