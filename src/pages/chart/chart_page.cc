@@ -78,7 +78,7 @@ void handle_chart_page(Request& request) {
   const FormData& query = request.query;
   ResponseWriter& out = request.out;
   Calendar calendar(request.env);
-  const ChartData data = collect_chart_data(query, calendar);
+  const ChartData data = collect_chart_data(request.env, query, calendar);
   const ChartPage page{data, calendar};
   write_content_type_header(out);
   end_headers(out);

@@ -8,7 +8,7 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
-#include "records/game_store.h"
+#include "pages/load_records.h"
 
 namespace oche {
 namespace {
@@ -138,7 +138,7 @@ void handle_history_page(Request& request) {
   const FormData& query = request.query;
   ResponseWriter& out = request.out;
   Calendar calendar(request.env);
-  GameStore store = load_game_store(calendar);
+  GameStore store = load_records(request.env, calendar);
   const int game_count = static_cast<int>(store.games.size());
   const Paging paging = read_paging(query, game_count);
   const HistoryView view{store.games, game_count, paging.size, paging.index, calendar};

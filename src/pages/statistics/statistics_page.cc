@@ -4,7 +4,7 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
-#include "records/game_store.h"
+#include "pages/load_records.h"
 
 namespace oche {
 namespace {
@@ -69,7 +69,7 @@ void handle_statistics_page(Request& request) {
   ResponseWriter& out = request.out;
   Calendar calendar(request.env);
   // Lives until the page is written: the records refer to its names.
-  GameStore store = load_game_store(calendar);
+  GameStore store = load_records(request.env, calendar);
   StatisticsView view{.calendar = calendar, .filter = parse_period_filter(query)};
   view.column = &parse_sort_column(query);
   if (view.filter.scope != Scope::kTotal && !store.games.empty())

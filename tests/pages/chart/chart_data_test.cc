@@ -86,7 +86,7 @@ std::string collect(const std::string& query) {
     setenv("TZ", "Europe/Berlin", 1);
     const FormData form = parse_form_data(query);
     Calendar calendar(process_env());
-    const ChartData data = collect_chart_data(form, calendar);
+    const ChartData data = collect_chart_data(process_env(), form, calendar);
     std::printf("%s | sections %u-%u numbers %u-%u", counters(data).c_str(), data.section_range.min,
                 data.section_range.max, data.number_range.min, data.number_range.max);
     if (data.filter.index >= 0) std::printf(" | from %lld", static_cast<long long>(data.period_start));
