@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,11 +81,16 @@ class PosixEnv final : public Env {
   }
 
   std::unique_ptr<InputFile> open_file(std::string_view name) override {
+    // Non-blocking, so that opening a FIFO does not wait for a writer; only
+    // a regular file is read: a FIFO or a device could block the page forever.
     int descriptor;
-    do descriptor = ::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
+    do descriptor = ::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return nullptr;
-    return std::make_unique<PosixInputFile>(descriptor);
+    auto file = std::make_unique<PosixInputFile>(descriptor);
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    return file;
   }
 
   bool start_process(std::string_view application, std::string& command_line) override {
