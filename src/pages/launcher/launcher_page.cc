@@ -33,6 +33,49 @@ std::size_t request_body_length(Env& env) {
   return length;
 }
 
+std::string lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return result;
+}
+
+// The host and port part of an origin or a URL ("http://Board:8080/x" gives
+// "board:8080"), the scheme's default port left out as a Host header leaves it
+// out; nothing for anything else, such as the opaque origin "null".
+std::optional<std::string> authority_of(std::string_view url) {
+  std::string_view scheme;
+  for (std::string_view candidate : {"http://", "https://"}) {
+    if (lower(url.substr(0, candidate.size())) == candidate) scheme = candidate;
+  }
+  if (scheme.empty()) return std::nullopt;
+  url.remove_prefix(scheme.size());
+  std::string authority = lower(url.substr(0, url.find_first_of("/?#")));
+  if (authority.empty() || authority.find('@') != std::string::npos) return std::nullopt;
+  return without_default_port(authority, scheme);
+}
+
+}  // namespace
+
+std::string without_default_port(std::string authority, std::string_view scheme) {
+  const std::string_view port = scheme == "https://" ? ":443" : ":80";
+  if (std::string_view(authority).ends_with(port) && authority.size() > port.size())
+    return std::string(std::string_view(authority).substr(0, authority.size() - port.size()));
+  return authority;
+}
+
+bool is_same_site_request(Env& env) {
+  std::optional<std::string_view> source = env.variable("HTTP_ORIGIN");
+  if (!source) source = env.variable("HTTP_REFERER");
+  if (!source) return true;  // curl and old browsers send neither
+  const std::optional<std::string> authority = authority_of(*source);
+  const std::optional<std::string_view> host = env.variable("HTTP_HOST");
+  if (!authority || !host) return false;
+  const bool https = env.variable("HTTPS").value_or("off") == "on";
+  return *authority == without_default_port(lower(*host), https ? "https://" : "http://");
+}
+
+namespace {
+
 void write_launcher_title(ResponseWriter& out, const LauncherForm&) { out.text("Launcher"); }
 
 void write_launcher_head(ResponseWriter& out, const LauncherForm&) { write_page_head(out, "launcher"); }
@@ -89,6 +132,8 @@ std::string read_request_body(Env& env) {
 void handle_launcher_page(Request& request) {
   const std::string body = read_request_body(request.env);
   const FormData form = parse_form_data(body);
+  // Any page a player visits could post this form to the board's address.
+  if (!form.empty() && !is_same_site_request(request.env)) fail_request(403, "Forbidden", "Cross-site request refused");
   if (form.empty()) {
     write_launcher_page(request.out, InvalidFields{}, kStartButton);
     return;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "cgi/page_table.h"
 #include "cgi/response.h"
@@ -27,12 +28,22 @@ constexpr std::size_t kMaxRequestBody = 8192;
 // other request ends with 500 "Required environment variable does not
 // exist". A length that is not a plain decimal number ends with 400 "Invalid
 // content length", one above kMaxRequestBody with 413 "Request body too
-// large", before anything is read.
+// large", before anything is read. A form from another site ends with 403.
 void handle_launcher_page(Request& request);
 
 // The request body as the form decoder reads it: a zero byte in it ends the
 // text. Reads only as much as arrives, so memory never exceeds what was sent.
 std::string read_request_body(Env& env);
+
+// Whether the request comes from a page of this site: its Origin header, or
+// without one its Referer, names the host the request was sent to. A request
+// with neither (curl, old browsers) counts as one. A submitted form from
+// elsewhere is refused with 403 "Cross-site request refused".
+bool is_same_site_request(Env& env);
+
+// `authority` ("host:port", lower case) without the port when it is the
+// default port of `scheme` ("http://" or "https://").
+std::string without_default_port(std::string authority, std::string_view scheme);
 
 // Writes the whole response: the form with the flagged fields marked and the
 // start button of the given class (one of the kStartButton texts). The form

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 
 #include "cgi/response.h"
 #include "support/memory_env.h"
@@ -81,6 +83,51 @@ TEST(HandleLauncherPage, StartsTheApplicationOnceForAValidForm) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_NE(result.output.find("button-success"), std::string::npos);
   EXPECT_EQ(env.started, std::vector<std::string>{"Vantor -cp COM3 -do -p \"A b\""});
+}
+
+TEST(IsSameSiteRequest, ComparesOriginOrRefererWithTheHost) {
+  struct Case {
+    std::map<std::string, std::string, std::less<>> headers;
+    bool same_site;
+  };
+  const Case cases[] = {
+      {{{"HTTP_HOST", "board:8080"}}, true},  // neither header: curl
+      {{{"HTTP_HOST", "board:8080"}, {"HTTP_ORIGIN", "http://board:8080"}}, true},
+      {{{"HTTP_HOST", "Board:8080"}, {"HTTP_ORIGIN", "HTTP://BOARD:8080"}}, true},
+      {{{"HTTP_HOST", "board"}, {"HTTP_ORIGIN", "http://board:80"}}, true},
+      {{{"HTTP_HOST", "board:443"}, {"HTTP_ORIGIN", "https://board"}, {"HTTPS", "on"}}, true},
+      {{{"HTTP_HOST", "board:8080"}, {"HTTP_REFERER", "http://board:8080/?page=launcher"}}, true},
+      {{{"HTTP_HOST", "board:8080"}, {"HTTP_ORIGIN", "http://evil.example"}}, false},
+      {{{"HTTP_HOST", "board:8080"}, {"HTTP_ORIGIN", "http://board:8081"}}, false},
+      {{{"HTTP_HOST", "board:8080"}, {"HTTP_ORIGIN", "null"}}, false},
+      {{{"HTTP_HOST", "board:8080"}, {"HTTP_ORIGIN", "http://board:8080.evil.example"}}, false},
+      {{{"HTTP_HOST", "board:8080"}, {"HTTP_REFERER", "http://evil.example/board:8080"}}, false},
+      {{{"HTTP_HOST", "board:8080"}, {"HTTP_REFERER", "http://board:8080@evil.example/"}}, false},
+      {{{"HTTP_HOST", "board:8080"}, {"HTTP_ORIGIN", "http://evil.example"}, {"HTTP_REFERER", "http://board:8080/"}},
+       false},  // the Origin decides
+      {{{"HTTP_ORIGIN", "http://board:8080"}}, false},  // no host to compare with
+  };
+  for (const Case& c : cases) {
+    testing::MemoryEnv env;
+    env.variables = c.headers;
+    std::string shown;
+    for (const auto& [name, value] : c.headers) shown += name + "=" + value + " ";
+    EXPECT_EQ(is_same_site_request(env), c.same_site) << shown;
+  }
+}
+
+TEST(HandleLauncherPage, RefusesAFormFromAnotherSiteAndStartsNothing) {
+  testing::MemoryEnv env;
+  env.request_body = "1st-player=Ann";
+  env.variables = {{"QUERY_STRING", ""},
+                   {"CONTENT_LENGTH", "14"},
+                   {"HTTP_HOST", "127.0.0.1:8080"},
+                   {"HTTP_ORIGIN", "http://attacker.example"}};
+  env.files["Vantor.exe"] = "";
+  testing::Captured result = testing::run_request_in_memory(env);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(testing::failure_text(result.output), "403 Cross-site request refused");
+  EXPECT_TRUE(env.started.empty());
 }
 
 }  // namespace
