@@ -2,7 +2,10 @@
 // body's length, and the start of the darts application (the test double).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <fstream>
@@ -241,6 +244,34 @@ TEST(LauncherCgi, FailsWhenTheApplicationCannotStart) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.output.rfind("Status: 500 Internal Server Error\n", 0), 0u);
     EXPECT_EQ(testing::failure_text(result.output), "500 Failed to launch darts application");
+  }
+}
+
+// The page claims a start only for an application that is still running, or
+// ended well, after the moment it is given; it never waits for one that runs.
+TEST(LauncherCgi, TellsWhetherTheApplicationKeptRunning) {
+  struct Case {
+    const char* file;  // what the double is told to do
+    int value;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"exit-status.txt", 1, "500 Failed to launch darts application"},
+      {"exit-status.txt", 2, "500 Failed to launch darts application"},
+      {"sleep-seconds.txt", 30, "success form"},
+      {nullptr, 0, "success form"},  // ends at once, successfully
+  };
+  for (const Case& c : cases) {
+    testing::TemporaryDirectory directory;
+    testing::install_fake_application(directory.path());
+    if (c.file != nullptr) std::ofstream(directory.path() / c.file) << c.value;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(outcome(post(directory.path(), "1st-player=Ann")), c.outcome) << (c.file ? c.file : "plain");
+    // Well below the running double's 30 seconds: the response never waits for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    std::optional<testing::ProcessReport> report = testing::wait_for_process_report(directory.path());
+    ASSERT_TRUE(report);
+    if (c.value == 30) kill(report->pid, SIGTERM);
   }
 }
 
