@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/env.h"
 #include "records/game_store.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   std::size_t games = 0, rounds = 0;
   for (int run = 0; run < runs; ++run) {
     auto begin = std::chrono::steady_clock::now();
-    oche::Calendar calendar;
+    oche::Calendar calendar(oche::process_env());
     oche::GameStore store = oche::load_game_store(calendar);
     auto end = std::chrono::steady_clock::now();
     milliseconds.push_back(std::chrono::duration<double, std::milli>(end - begin).count());

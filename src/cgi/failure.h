@@ -1,10 +1,19 @@
-// The one way a request ends in error. Each function writes the error in the
-// form that still fits what has been sent (a whole error page before any
-// output, one appended line after) and ends the process with exit status 1.
-// None of them returns. Detail messages are fixed texts without markup.
+// The one way a request ends in error. A check that fails anywhere in the web
+// layer throws a RequestFailure; run_request() (page_table.h) catches it and
+// writes it in the form that still fits what has been sent: a whole error
+// page before any output, one appended line after. The request then ends
+// with exit status 1. Detail messages are fixed texts without markup.
 #pragma once
 
 namespace oche {
+
+class ResponseWriter;
+
+struct RequestFailure {
+  int status;
+  const char* reason;
+  const char* detail;
+};
 
 [[noreturn]] void fail_request(int status, const char* reason, const char* detail);
 
@@ -16,5 +25,10 @@ namespace oche {
 
 // 500: everything else (environment, data files, memory, output, launching).
 [[noreturn]] void fail_internal(const char* detail);
+
+// Writes `failure` to `out`: the error page when nothing was written yet,
+// else the one-line form, which is not checked, so that a failure while
+// reporting a failure cannot loop.
+void write_failure(ResponseWriter& out, const RequestFailure& failure);
 
 }  // namespace oche

@@ -65,8 +65,9 @@ class Env {
   // Starts the program file `application` of the working directory with
   // `command_line` (the program token and the arguments quoted as a Windows
   // command line; the platform may change the buffer) as a process of its
-  // own that holds none of this one's files or streams and is not waited
-  // for. False when no process was created.
+  // own that holds none of this one's files or streams but the error stream.
+  // False when no process was created or it ended with a failure within a
+  // short moment (see process.h); a process still running is not waited for.
   virtual bool start_process(std::string_view application, std::string& command_line) = 0;
 
   // Whether `name` names a serial port of this system (see serial_port.h).

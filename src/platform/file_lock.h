@@ -10,6 +10,7 @@
 // process lock against each other.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 
 namespace oche {
@@ -19,9 +20,16 @@ enum class LockKind {
   kExclusive,  // one holder, no shared ones
 };
 
-// Waits until the lock on `file` is granted. False when the lock cannot be
-// taken at all (the file system does not support locks, the kernel is out of
-// lock records); the file is then not locked.
+// How long lock_file waits for holders of conflicting locks before it gives
+// up: a recorder appends a row in well under a millisecond, and a page loads
+// in a fraction of a second, so a wait this long means a holder that hangs.
+inline constexpr std::chrono::milliseconds kLockWait{3000};
+
+// Waits until the lock on `file` is granted, at most kLockWait. A writer
+// waiting for an exclusive lock keeps later readers out, so that a stream
+// of readers cannot starve it. False when the lock was not granted in time or
+// cannot be taken at all (the file system does not support locks, the kernel
+// is out of lock records); the file is then not locked.
 bool lock_file(std::FILE* file, LockKind kind);
 bool lock_file(int descriptor, LockKind kind);
 

@@ -3,7 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <vector>
 
@@ -50,13 +55,14 @@ class SpawnFileActions {
   SpawnFileActions(const SpawnFileActions&) = delete;
   SpawnFileActions& operator=(const SpawnFileActions&) = delete;
 
-  // Standard streams on /dev/null and every other descriptor closed: a child
-  // holding the response pipe open would keep the web server from finishing
-  // the response until the child ends.
+  // Input and output on /dev/null and every other descriptor but the error
+  // stream closed: a child holding the response pipe open would keep the web
+  // server from finishing the response until the child ends. The error
+  // stream stays the web server's error log, where the application's reasons
+  // for failing belong.
   bool isolate() {
     return ok_ && posix_spawn_file_actions_addopen(&value_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
            posix_spawn_file_actions_addopen(&value_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-           posix_spawn_file_actions_adddup2(&value_, STDOUT_FILENO, STDERR_FILENO) == 0 &&
            posix_spawn_file_actions_addclosefrom_np(&value_, STDERR_FILENO + 1) == 0;
   }
 
@@ -66,6 +72,23 @@ class SpawnFileActions {
   posix_spawn_file_actions_t value_;
   bool ok_;
 };
+
+// Watches the new process for kStartGrace: true when it ended within that
+// time with a failure status or by a signal. One still running is left to
+// itself; it is reaped by whoever inherits it when this process ends.
+bool ended_with_failure(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kStartGrace;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    int status = 0;
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (done < 0 && errno != EINTR) return false;  // not ours to watch after all
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+}
 
 }  // namespace
 
@@ -82,7 +105,8 @@ bool start_process(std::string_view application, std::string& command_line) {
   if (!attributes.detach() || !actions.isolate()) return false;
   pid_t pid;
   // glibc reports a failed exec as the result, not only as an exit of the child.
-  return posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ) == 0;
+  if (posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ) != 0) return false;
+  return !ended_with_failure(pid);
 }
 
 }  // namespace oche

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/env.h"
 #include "platform/local_time.h"
 
 namespace oche {
@@ -24,6 +25,9 @@ inline constexpr std::array<std::string_view, 12> month_names = {"Jan", "Feb", "
 
 class Calendar {
  public:
+  // Converts through `env`, which must outlive the calendar.
+  explicit Calendar(Env& env) : env_(env) {}
+
   // As platform::make_time: normalises `fields` and honours their is_dst.
   std::optional<std::int64_t> make_time(LocalDateTime& fields);
 
@@ -60,6 +64,7 @@ class Calendar {
   const Day& local_day(std::int64_t day_number, int is_dst);
   const Day& utc_day(std::int64_t day_number);
 
+  Env& env_;
   std::unordered_map<std::int64_t, Day> local_days_;
   std::unordered_map<std::int64_t, Day> utc_days_;
   std::int64_t last_local_key_ = INT64_MIN;

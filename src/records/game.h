@@ -27,6 +27,13 @@ struct Round {
 // neither begins nor ends with a space, the only white space among them.
 bool is_valid_player_name(std::string_view name);
 
+// The rule for a game's initial score: 1 to 999, at least 2 for double out,
+// which needs a double to finish on.
+inline constexpr int kMaxInitialScore = 999;
+constexpr bool is_valid_initial_score(int score, bool double_out) {
+  return score >= (double_out ? 2 : 1) && score <= kMaxInitialScore;
+}
+
 struct Player {
   std::string_view name;          // 1 to 20 printable ASCII characters
   std::span<const Round> rounds;  // in the order played; may be empty

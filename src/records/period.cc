@@ -61,35 +61,35 @@ Period period_bounds(Calendar& calendar, Scope scope, std::int64_t time) {
   return period;
 }
 
-void write_period_label(Calendar& calendar, Scope scope, std::int64_t start) {
+void write_period_label(ResponseWriter& out, Calendar& calendar, Scope scope, std::int64_t start) {
   if (scope == Scope::kTotal) return;
   const LocalDateTime s = local_or_fail(calendar, start);
   switch (scope) {
     case Scope::kYear:
-      write_formatted("%d", s.year);
+      out.formatted("%d", s.year);
       break;
     case Scope::kMonth:
-      write_formatted("%s %d", month_names[s.month].data(), s.year);
+      out.formatted("%s %d", month_names[s.month].data(), s.year);
       break;
     case Scope::kWeek: {
       // The Thursday of the week names its ISO week and week-based year.
       LocalDateTime thursday = s;
       thursday.day = s.day + 4 - s.weekday;
       time_or_fail(calendar, thursday);
-      write_formatted("W%d, %d (%s %d, %d)", thursday.year_day / 7 + 1, thursday.year, month_names[s.month].data(), s.day,
+      out.formatted("W%d, %d (%s %d, %d)", thursday.year_day / 7 + 1, thursday.year, month_names[s.month].data(), s.day,
                       s.year);
       break;
     }
     default:
-      write_formatted("%s %d, %d", month_names[s.month].data(), s.day, s.year);
+      out.formatted("%s %d, %d", month_names[s.month].data(), s.day, s.year);
   }
 }
 
-void write_period_link(const PeriodFilter& filter) {
+void write_period_link(ResponseWriter& out, const PeriodFilter& filter) {
   if (filter.scope == Scope::kTotal) return;
-  write_text("&amp;scope=");
-  write_text(scope_names[static_cast<std::size_t>(filter.scope)]);
-  if (filter.index >= 0) write_formatted("&amp;index=%d", filter.index);
+  out.text("&amp;scope=");
+  out.text(scope_names[static_cast<std::size_t>(filter.scope)]);
+  if (filter.index >= 0) out.formatted("&amp;index=%d", filter.index);
 }
 
 }  // namespace oche

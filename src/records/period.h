@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cgi/form.h"
+#include "cgi/response.h"
 #include "records/calendar.h"
 
 namespace oche {
@@ -68,10 +69,10 @@ class PeriodNumbering {
 // Writes the label of the period of `scope` that begins at `start`: 2020,
 // Jan 2020, W2, 2020 (Jan 6, 2020), Jan 12, 2020; nothing for total. A failed
 // conversion ends the request with 500 "Failed to convert date".
-void write_period_label(Calendar& calendar, Scope scope, std::int64_t start);
+void write_period_label(ResponseWriter& out, Calendar& calendar, Scope scope, std::int64_t start);
 
 // Writes the filter's link parameters for a page link inside an attribute:
 // "&amp;scope=week&amp;index=3"; nothing for total, no index when it is -1.
-void write_period_link(const PeriodFilter& filter);
+void write_period_link(ResponseWriter& out, const PeriodFilter& filter);
 
 }  // namespace oche

@@ -4,31 +4,32 @@
 
 #include <cstdio>
 
-#include "support/capture.h"
 #include "support/failure_text.h"
 
 namespace oche {
 namespace {
 
-using testing::capture_output;
-using testing::failure_text;
+using testing::result_or_failure;
 
 // The pairs as "[key][value]..." with unprintable bytes as \xNN, or the
 // failure as "<status> <detail>".
 std::string decode(const std::string& text) {
-  testing::Captured result = capture_output([&] {
+  return result_or_failure([&] {
+    std::string shown;
     for (const FormPair& pair : parse_form_data(text)) {
       for (const std::string* part : {&pair.key, &pair.value}) {
-        std::putchar('[');
+        shown += '[';
         for (unsigned char c : *part) {
-          if (c < 32 || c > 126) std::printf("\\x%02x", c);
-          else std::putchar(c);
+          char escaped[5];
+          if (c < 32 || c > 126) std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+          else escaped[0] = static_cast<char>(c), escaped[1] = '\0';
+          shown += escaped;
         }
-        std::putchar(']');
+        shown += ']';
       }
     }
+    return shown;
   });
-  return result.exit_status == 0 ? result.output : failure_text(result.output);
 }
 
 TEST(ParseFormData, DecodesOrRejectsEachCase) {
@@ -67,12 +68,11 @@ TEST(ParseFormData, DecodesOrRejectsEachCase) {
 
 TEST(FindFormValue, RejectsOnlyLookedUpDuplicates) {
   auto lookup = [](const std::string& text, const std::string& key) {
-    testing::Captured result = capture_output([&] {
+    return result_or_failure([&] {
       const FormData form = parse_form_data(text);
       std::optional<std::string_view> value = find_form_value(form, key);
-      std::printf("%s", value ? std::string(*value).c_str() : "(absent)");
+      return value ? std::string(*value) : std::string("(absent)");
     });
-    return result.exit_status == 0 ? result.output : failure_text(result.output);
   };
   EXPECT_EQ(lookup("page=a&page=b", "page"), "400 Duplicate key in URL encoding");
   EXPECT_EQ(lookup("page=a&x=1&page=a", "page"), "400 Duplicate key in URL encoding");

@@ -2,39 +2,37 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "cgi/response.h"
-#include "support/capture.h"
 #include "support/failure_text.h"
+#include "support/memory_env.h"
 
 namespace oche {
 namespace {
 
-void write_empty_title(int&) {}
-void write_no_head(int&) {}
-void write_number_body(int& number) { write_formatted("%d\n", number); }
+void write_empty_title(ResponseWriter&, int&) {}
+void write_no_head(ResponseWriter&, int&) {}
+void write_number_body(ResponseWriter& out, int& number) { out.formatted("%d\n", number); }
 
 // Writes a minimal page naming the handler and the value of "x".
 template <int Number>
-void numbered_page(const FormData& query) {
-  int number = Number * 10 + static_cast<int>(find_form_value(query, "x").value_or("").size());
-  write_content_type_header();
-  end_headers();
-  write_document(write_empty_title, write_no_head, write_number_body, number);
+void numbered_page(Request& request) {
+  int number = Number * 10 + static_cast<int>(find_form_value(request.query, "x").value_or("").size());
+  write_content_type_header(request.out);
+  end_headers(request.out);
+  write_document(request.out, write_empty_title, write_no_head, write_number_body, number);
 }
 
 constexpr PageEntry kTestPages[] = {
-    {"launcher", numbered_page<1>}, {"two", numbered_page<2>}, {"two", numbered_page<3>}};
+    {"launcher", numbered_page<1>, "", "", nullptr},
+    {"two", numbered_page<2>, "", "", nullptr},
+    {"two", numbered_page<3>, "", "", nullptr}};
 
-testing::Captured request(const char* query) {
-  return testing::capture_output([=] {
-    if (query) setenv("QUERY_STRING", query, 1);
-    else unsetenv("QUERY_STRING");
-    start_response_output();
-    handle_request(kTestPages);
-  });
+testing::Captured request(const char* query, testing::MemoryEnv env = {}) {
+  if (query) env.variables["QUERY_STRING"] = query;
+  testing::Captured result;
+  result.exit_status = run_request(env, kTestPages);
+  result.output = env.response;
+  return result;
 }
 
 std::string body_of(const testing::Captured& result) {
@@ -42,7 +40,7 @@ std::string body_of(const testing::Captured& result) {
   return result.output.substr(start, result.output.find("\t</body>") - start);
 }
 
-TEST(HandleRequest, RunsTheFirstPageOfThatExactName) {
+TEST(RunRequest, RunsTheFirstPageOfThatExactName) {
   struct Case {
     const char* query;
     const char* body;
@@ -59,7 +57,7 @@ TEST(HandleRequest, RunsTheFirstPageOfThatExactName) {
   }
 }
 
-TEST(HandleRequest, FailsBeforeAnyOutput) {
+TEST(RunRequest, FailsBeforeAnyOutput) {
   struct Case {
     const char* query;
     const char* failure;
@@ -81,14 +79,25 @@ TEST(HandleRequest, FailsBeforeAnyOutput) {
   }
 }
 
-TEST(HandleRequest, ReportsOutputLostAtTheFinalFlush) {
-  testing::Captured result = testing::capture_output([] {
-    if (std::freopen("/dev/full", "w", stdout) == nullptr) std::abort();
-    setenv("QUERY_STRING", "", 1);
-    start_response_output();
-    handle_request(kTestPages);
-  });
+TEST(RunRequest, ReportsOutputLostAtTheFinalSend) {
+  testing::MemoryEnv env;
+  env.fail(testing::MemoryEnv::Call::kWrite, 1, /*and_after=*/true);
+  testing::Captured result = request("", env);
   EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.output, "");  // every write failed, the appended line too
+}
+
+TEST(PageTable, NavigationAndHeadComeFromTheTable) {
+  testing::Captured result = testing::capture_response([](ResponseWriter& out) { write_page_head(out, "history"); });
+  EXPECT_EQ(result.output,
+            "\t\t<link rel=\"icon\" type=\"image/x-icon\" href=\"resources/favicon.ico\">\n"
+            "\t\t<link rel=\"stylesheet\" type=\"text/css\" href=\"resources/main.css\">\n"
+            "\t\t<link rel=\"stylesheet\" type=\"text/css\" href=\"resources/history.css\">\n"
+            "\t\t<script src=\"resources/filtering.js\"></script>\n");
+  for (const PageEntry& page : page_table()) {
+    EXPECT_NE(page.handler, nullptr) << page.name;
+    EXPECT_NE(page.stylesheet, nullptr) << page.name;
+  }
 }
 
 }  // namespace

@@ -24,12 +24,25 @@ TEST(SerialPortExists, AcceptsOnlyTerminalDevicesUnderDev) {
     std::string name;
     bool exists;
   };
+  // A link under /dev to the port, as /dev/serial/by-id holds them.
+  const std::string link = "/dev/shm/oche-serial-link-" + std::to_string(getpid());
+  ASSERT_EQ(symlink(pts.c_str(), link.c_str()), 0);
   const Case cases[] = {
       {pts, true},
-      // The pseudo-terminal multiplexer is a terminal that every Linux has
-      // directly in /dev, which shows the plain-name form.
-      {"ptmx", true},
-      {"/dev/ptmx", true},
+      {"/dev/./" + pts_relative, true},
+      {link, true},
+      // Terminals that are no serial line: opening the multiplexer makes a new
+      // terminal, and consoles are the machine's own.
+      {"ptmx", false},
+      {"/dev/ptmx", false},
+      {"console", false},
+      {"/dev/./console", false},
+      {"/dev//tty0", false},
+      {"tty", false},
+      {"/dev/fd/0", false},
+      {"/dev/stdin", false},
+      {"ttyS", false},
+      {"pts/ptmx", false},
       {"null", false},  // a character device, but no terminal
       {"/dev/null", false},
       {file, false},
@@ -46,6 +59,7 @@ TEST(SerialPortExists, AcceptsOnlyTerminalDevicesUnderDev) {
   };
   for (const Case& c : cases) EXPECT_EQ(serial_port_exists(c.name), c.exists) << "name: " << c.name;
   std::remove(file.c_str());
+  std::remove(link.c_str());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Loading "Games.csv" and "Rounds.csv": the store a valid pair gives, and the
 // one message each fault gives, in the order the rounds file meets them.
+#include "platform/env.h"
 #include "records/game_store.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ std::string load_directory(const std::filesystem::path& directory) {
   testing::Captured result = testing::capture_output([&] {
     if (chdir(directory.c_str()) != 0) std::abort();
     setenv("TZ", "Europe/Berlin", 1);
-    Calendar calendar;
+    Calendar calendar(process_env());
     GameStore store = load_game_store(calendar);
     std::printf("%s", describe(store).c_str());
   });

@@ -1,8 +1,10 @@
+#include "platform/env.h"
 #include "records/period.h"
 
 #include <gtest/gtest.h>
 
 #include "support/capture.h"
+#include "support/memory_env.h"
 #include "support/failure_text.h"
 #include "zone.h"
 
@@ -45,12 +47,12 @@ TEST(ParsePeriodFilter, ReadsScopeAndIndex) {
 }
 
 std::string label(Calendar& calendar, Scope scope, std::int64_t start) {
-  return testing::capture_output([&] { write_period_label(calendar, scope, start); }).output;
+  return testing::capture_response([&](ResponseWriter& out) { write_period_label(out, calendar, scope, start); }).output;
 }
 
 TEST(PeriodBounds, FollowTheLocalCalendar) {
   testing::ScopedZone zone("Europe/Berlin");
-  Calendar calendar;
+  Calendar calendar(process_env());
   struct Case {
     Scope scope;
     std::int64_t time;
@@ -84,7 +86,7 @@ TEST(PeriodBounds, FollowTheLocalCalendar) {
 
 TEST(PeriodNumbering, NumbersOnlyPeriodsWithGames) {
   testing::ScopedZone zone("Europe/Berlin");
-  Calendar calendar;
+  Calendar calendar(process_env());
   // Jan 15 2019, twice; Mar 1 2020 at midnight and Mar 15; Apr 1 2020 at midnight.
   const std::int64_t starts[] = {1547506800, 1547506800, 1583017200, 1584226800, 1585692000};
   std::vector<int> numbers;
@@ -103,7 +105,7 @@ TEST(PeriodNumbering, NumbersOnlyPeriodsWithGames) {
 
 TEST(WritePeriodLink, CarriesScopeAndIndex) {
   auto link = [](Scope scope, int index) {
-    return testing::capture_output([=] { write_period_link({scope, index}); }).output;
+    return testing::capture_response([=](ResponseWriter& out) { write_period_link(out, {scope, index}); }).output;
   };
   EXPECT_EQ(link(Scope::kDay, 0), "&amp;scope=day&amp;index=0");
   EXPECT_EQ(link(Scope::kWeek, 3), "&amp;scope=week&amp;index=3");

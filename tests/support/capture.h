@@ -6,12 +6,9 @@
 #include <functional>
 #include <string>
 
-namespace oche::testing {
+#include "support/memory_env.h"
 
-struct Captured {
-  std::string output;
-  int exit_status = -1;  // -1 when the child did not exit normally
-};
+namespace oche::testing {
 
 // Runs `body` in a forked child whose standard output is a pipe. A body that
 // returns exits with status 0 after flushing.

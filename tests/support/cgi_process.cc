@@ -1,6 +1,7 @@
 #include "support/cgi_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,8 @@ CgiResult run_cgi(const CgiRequest& request) {
   int fds[2];
   if (pipe(fds) != 0) std::abort();
   std::string program = cgi_program();
+  // As a web server that closed the connection: no reader is left.
+  if (request.reader_gone) close(fds[0]);
   std::fflush(stdout);
   pid_t child = fork();
   if (child < 0) std::abort();
@@ -46,8 +49,10 @@ CgiResult run_cgi(const CgiRequest& request) {
       dup2(out, STDOUT_FILENO);
       close(out);
     }
-    close(fds[0]);
+    if (!request.reader_gone) close(fds[0]);
     close(fds[1]);
+    // The program starts with default signal handling, whatever the test runner has.
+    signal(SIGPIPE, SIG_DFL);
     if (chdir(request.directory.c_str()) != 0) _exit(127);
     char* arguments[] = {program.data(), nullptr};
     execve(program.c_str(), arguments, environment.data());
@@ -57,8 +62,10 @@ CgiResult run_cgi(const CgiRequest& request) {
   std::fclose(body);
   CgiResult result;
   char buffer[8192];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
-  close(fds[0]);
+  if (!request.reader_gone) {
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
+    close(fds[0]);
+  }
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);

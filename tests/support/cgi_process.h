@@ -13,6 +13,7 @@ struct CgiRequest {
   std::string body;
   std::string directory = ".";
   std::string output_file;  // when set, standard output goes to this file instead
+  bool reader_gone = false;  // standard output is a pipe that nobody reads any more
 };
 
 struct CgiResult {

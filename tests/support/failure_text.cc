@@ -13,4 +13,16 @@ std::string failure_text(const std::string& output) {
   return "";
 }
 
+std::string failure_text(const RequestFailure& failure) {
+  return std::to_string(failure.status) + " " + failure.detail;
+}
+
+std::string result_or_failure(const std::function<std::string()>& body) {
+  try {
+    return body();
+  } catch (const RequestFailure& failure) {
+    return failure_text(failure);
+  }
+}
+
 }  // namespace oche::testing

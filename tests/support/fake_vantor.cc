@@ -3,9 +3,12 @@
 //   process.txt   its program name, process id, whether it leads a session of
 //                 its own, and each open descriptor with what it leads to;
 //   launched.txt  its arguments, one per line, written after process.txt;
-// Each file appears complete or not at all. When "sleep-seconds.txt" holds a
-// number, it then waits that many seconds and writes "finished.txt" as it
-// ends, so that tests can see what happens while it still runs.
+// Each file appears complete or not at all. When "exit-status.txt" holds a
+// number, it then writes one line to its error stream and ends at once with
+// that status, as an application does that cannot play. When
+// "sleep-seconds.txt" holds a number, it then waits that many seconds and
+// writes "finished.txt" as it ends, so that tests can see what happens while
+// it still runs.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -50,11 +53,11 @@ std::string open_descriptors() {
   return text;
 }
 
-int sleep_seconds() {
-  std::ifstream file("sleep-seconds.txt");
-  int seconds = 0;
-  file >> seconds;
-  return seconds;
+int number_in(const char* name) {
+  std::ifstream file(name);
+  int number = 0;
+  file >> number;
+  return number;
 }
 
 }  // namespace
@@ -70,7 +73,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments += std::string(argv[i]) + "\n";
   write_file("launched.txt", arguments);
 
-  if (int seconds = sleep_seconds(); seconds > 0) {
+  if (int status = number_in("exit-status.txt"); status != 0) {
+    std::fprintf(stderr, "Vantor: cannot play (status %d)\n", status);
+    return status;
+  }
+  if (int seconds = number_in("sleep-seconds.txt"); seconds > 0) {
     sleep(seconds);
     write_file("finished.txt", "");
   }

@@ -13,7 +13,7 @@ namespace oche::testing {
 namespace fs = std::filesystem;
 
 const char* const kIsolatedStart =
-    "program Vantor\nsession leader\nfd 0 /dev/null\nfd 1 /dev/null\nfd 2 /dev/null\n";
+    "program Vantor\nsession leader\nfd 0 /dev/null\nfd 1 /dev/null\nfd 2 (error stream)\n";
 
 std::string fake_application() { return OCHE_FAKE_APPLICATION; }
 
@@ -41,8 +41,14 @@ std::optional<ProcessReport> wait_for_process_report(const fs::path& directory) 
   ProcessReport report;
   std::istringstream lines(*text);
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("pid ")) report.pid = std::stoi(line.substr(4));
-    else report.summary += line + "\n";
+    if (line.starts_with("pid ")) {
+      report.pid = std::stoi(line.substr(4));
+    } else if (line.starts_with("fd 2 ")) {
+      report.error_stream = line.substr(5);
+      report.summary += "fd 2 (error stream)\n";
+    } else {
+      report.summary += line + "\n";
+    }
   }
   return report;
 }

@@ -29,14 +29,15 @@ std::optional<std::string> wait_for_file(const std::filesystem::path& file);
 struct ProcessReport {
   pid_t pid = 0;
   // The report without its pid line: the program name, the session line and
-  // the open descriptors.
+  // the open descriptors, the error stream's target given apart.
   std::string summary;
+  std::string error_stream;  // what descriptor 2 leads to
 };
 std::optional<ProcessReport> wait_for_process_report(const std::filesystem::path& directory);
 
 // What process.txt says for a start that passed on nothing of its starter:
 // program token "Vantor", a session of its own, and only the standard
-// streams, each on /dev/null.
+// streams: input and output on /dev/null, the error stream its starter's.
 extern const char* const kIsolatedStart;
 
 }  // namespace oche::testing

@@ -1,3 +1,4 @@
+#include "platform/env.h"
 #include "batch.h"
 
 #include <algorithm>
@@ -295,7 +296,7 @@ std::optional<BatchOptions> parse_batch_options(std::span<char* const> arguments
 }
 
 BatchSummary run_batch(const BatchOptions& options) {
-  Calendar calendar;
+  Calendar calendar(process_env());
   BatchFiles files(options.out);
   History history(options, calendar, files);
   Random& random = history.schedule();

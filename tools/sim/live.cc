@@ -1,3 +1,4 @@
+#include "platform/env.h"
 #include "live.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ std::optional<LiveOptions> parse_live_options(std::span<char* const> arguments, 
 }
 
 void run_live(const LiveOptions& options, std::chrono::milliseconds pace, std::uint64_t seed) {
-  Calendar calendar;
+  Calendar calendar(process_env());
   RecordFiles files(".", calendar);
   Random random(seed);
 

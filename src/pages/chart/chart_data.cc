@@ -4,7 +4,7 @@
 #include <span>
 
 #include "cgi/failure.h"
-#include "records/game_store.h"
+#include "pages/load_records.h"
 
 namespace oche {
 namespace {
@@ -33,8 +33,8 @@ void count_period(ChartData& data, const GameStore& store, Calendar& calendar, b
 
 }  // namespace
 
-ChartData collect_chart_data(const FormData& query, Calendar& calendar) {
-  GameStore store = load_game_store(calendar);
+ChartData collect_chart_data(Env& env, const FormData& query, Calendar& calendar) {
+  GameStore store = load_records(env, calendar);
   ChartData data;
   const std::optional<std::string_view> player = find_form_value(query, "player");
   if (!player) fail_bad_request("Missing parameter for player name");

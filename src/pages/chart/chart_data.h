@@ -47,7 +47,7 @@ struct ChartData {
 // without index), "Index for filtering out of range" and "Unknown player
 // name" (the player has no game in the selection). `calendar` does every
 // local-time conversion.
-ChartData collect_chart_data(const FormData& query, Calendar& calendar);
+ChartData collect_chart_data(Env& env, const FormData& query, Calendar& calendar);
 
 // Adds the darts of data.player in `game` to the counters of `data` and sets
 // `found` when the player takes part, even without a single round.

@@ -29,97 +29,99 @@ RingPiece in_wedge(RingPiece ring, double start_angle, double end_angle) {
   return ring;
 }
 
-void write_caption(const ChartPage& page) {
+void write_caption(ResponseWriter& out, const ChartPage& page) {
   if (page.data.filter.index >= 0) {
-    write_period_label(page.calendar, page.data.filter.scope, page.data.period_start);
-    write_text(" - ");
+    write_period_label(out, page.calendar, page.data.filter.scope, page.data.period_start);
+    out.text(" - ");
   }
-  write_escaped(page.data.player);
+  out.escaped(page.data.player);
 }
 
-void write_double_bull(const ChartData& data) {
+void write_double_bull(ResponseWriter& out, const ChartData& data) {
   const std::uint32_t hits = data.section_hits[kDoubleBull];
-  write_formatted("\t\t\t<circle cx=\"0\" cy=\"0\" r=\"%g\" fill=\"#", kDoubleBullRadius);
-  write_heat_colour(data.section_range, hits);
-  write_text("\">\n");
-  write_hit_title(data, sections[kDoubleBull].name, ": ", hits);
-  write_text("\t\t\t</circle>\n");
+  out.formatted("\t\t\t<circle cx=\"0\" cy=\"0\" r=\"%g\" fill=\"#", kDoubleBullRadius);
+  write_heat_colour(out, data.section_range, hits);
+  out.text("\">\n");
+  write_hit_title(out, data, sections[kDoubleBull].name, ": ", hits);
+  out.text("\t\t\t</circle>\n");
 }
 
 // Two whole circles, each from its top point a quarter arc to its right point
 // and a large arc back; the even-odd rule leaves the ring between them.
-void write_single_bull(const ChartData& data) {
+void write_single_bull(ResponseWriter& out, const ChartData& data) {
   const std::uint32_t hits = data.section_hits[kSingleBull];
   const double o = kSingleBullOuterRadius;
   const double i = kSingleBullInnerRadius;
-  write_formatted(
+  out.formatted(
       "\t\t\t<path d=\"M 0 %g A %g %g 0 0 1 %g 0 A %g %g 0 1 1 0 %g Z M 0 %g A %g %g 0 0 1 %g 0 A %g %g 0 1 1 0 %g Z\" "
       "fill-rule=\"evenodd\" fill=\"#",
       -o, o, o, o, o, o, -o, -i, i, i, i, i, i, -i);
-  write_heat_colour(data.section_range, hits);
-  write_text("\">\n");
-  write_hit_title(data, sections[kSingleBull].name, ": ", hits);
-  write_text("\t\t\t</path>\n");
+  write_heat_colour(out, data.section_range, hits);
+  out.text("\">\n");
+  write_hit_title(out, data, sections[kSingleBull].name, ": ", hits);
+  out.text("\t\t\t</path>\n");
 }
 
-void write_number_label(const ChartData& data, int number, double middle_angle) {
+void write_number_label(ResponseWriter& out, const ChartData& data, int number, double middle_angle) {
   const std::uint32_t hits = data.number_hits[number - 1];
-  write_formatted("\t\t\t<text x=\"%g\" y=\"%g\" dy=\"0.37em\" fill=\"#", std::cos(middle_angle) * kLabelRadius,
+  out.formatted("\t\t\t<text x=\"%g\" y=\"%g\" dy=\"0.37em\" fill=\"#", std::cos(middle_angle) * kLabelRadius,
                   std::sin(middle_angle) * kLabelRadius);
-  write_heat_colour(data.number_range, hits);
-  write_text("\">\n");
-  write_hit_title(data, "", "", hits);
-  write_formatted("\t\t\t\t%d\n\t\t\t</text>\n", number);
+  write_heat_colour(out, data.number_range, hits);
+  out.text("\">\n");
+  write_hit_title(out, data, "", "", hits);
+  out.formatted("\t\t\t\t%d\n\t\t\t</text>\n", number);
 }
 
 }  // namespace
 
-void handle_chart_page(const FormData& query) {
-  Calendar calendar;
-  const ChartData data = collect_chart_data(query, calendar);
+void handle_chart_page(Request& request) {
+  const FormData& query = request.query;
+  ResponseWriter& out = request.out;
+  Calendar calendar(request.env);
+  const ChartData data = collect_chart_data(request.env, query, calendar);
   const ChartPage page{data, calendar};
-  write_content_type_header();
-  end_headers();
-  write_document(write_chart_title, write_chart_head, write_chart_body, page);
+  write_content_type_header(out);
+  end_headers(out);
+  write_document(out, write_chart_title, write_chart_head, write_chart_body, page);
 }
 
-void write_chart_title(const ChartPage& page) {
-  write_text("Chart - ");
-  write_caption(page);
+void write_chart_title(ResponseWriter& out, const ChartPage& page) {
+  out.text("Chart - ");
+  write_caption(out, page);
 }
 
-void write_chart_head(const ChartPage&) {
-  write_common_links();
-  write_stylesheet("resources/chart.css");
-  write_script("resources/chart.js");
+void write_chart_head(ResponseWriter& out, const ChartPage&) {
+  write_common_links(out);
+  write_stylesheet(out, "resources/chart.css");
+  write_script(out, "resources/chart.js");
 }
 
-void write_chart_body(const ChartPage& page) {
-  write_text("\t\t<div>");
-  write_caption(page);
-  write_formatted("</div>\n\t\t<svg viewBox=\"%g %g %g %g\">\n", kViewBoxMin, kViewBoxMin, kViewBoxSize, kViewBoxSize);
-  write_double_bull(page.data);
-  write_single_bull(page.data);
+void write_chart_body(ResponseWriter& out, const ChartPage& page) {
+  out.text("\t\t<div>");
+  write_caption(out, page);
+  out.formatted("</div>\n\t\t<svg viewBox=\"%g %g %g %g\">\n", kViewBoxMin, kViewBoxMin, kViewBoxSize, kViewBoxSize);
+  write_double_bull(out, page.data);
+  write_single_bull(out, page.data);
   for (int position = 0; position < static_cast<int>(board_order.size()); ++position) {
-    write_number_wedge(page.data, board_order[position], (position - 0.5) * kPositionWidth,
+    write_number_wedge(out, page.data, board_order[position], (position - 0.5) * kPositionWidth,
                        (position + 0.5) * kPositionWidth, kGap);
   }
-  write_text("\t\t</svg>\n");
+  out.text("\t\t</svg>\n");
 }
 
-void write_number_wedge(const ChartData& data, int number, double start_angle, double end_angle, double gap) {
+void write_number_wedge(ResponseWriter& out, const ChartData& data, int number, double start_angle, double end_angle, double gap) {
   const std::array single{in_wedge(kInnerSingle, start_angle, end_angle), in_wedge(kOuterSingle, start_angle, end_angle)};
   const std::array double_ring{in_wedge(kDouble, start_angle, end_angle)};
   const std::array triple{in_wedge(kTriple, start_angle, end_angle)};
-  write_section_path(data, sections[single_index(number)], single, gap);
-  write_section_path(data, sections[double_index(number)], double_ring, gap);
-  write_section_path(data, sections[triple_index(number)], triple, gap);
-  write_number_label(data, number, (start_angle + end_angle) * 0.5);
+  write_section_path(out, data, sections[single_index(number)], single, gap);
+  write_section_path(out, data, sections[double_index(number)], double_ring, gap);
+  write_section_path(out, data, sections[triple_index(number)], triple, gap);
+  write_number_label(out, data, number, (start_angle + end_angle) * 0.5);
 }
 
-void write_section_path(const ChartData& data, const Section& section, std::span<const RingPiece> pieces,
+void write_section_path(ResponseWriter& out, const ChartData& data, const Section& section, std::span<const RingPiece> pieces,
                         double gap) {
-  write_text("\t\t\t<path d=\"");
+  out.text("\t\t\t<path d=\"");
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const double ri = pieces[k].inner_radius;
     const double ro = pieces[k].outer_radius;
@@ -131,19 +133,19 @@ void write_section_path(const ChartData& data, const Section& section, std::span
     const double ai1 = pieces[k].end_angle - di;
     const double ao1 = pieces[k].end_angle - d_o;
     const double ao0 = pieces[k].start_angle + d_o;
-    write_formatted("%sM %g %g A %g %g 0 0 1 %g %g L %g %g A %g %g 0 0 0 %g %g Z", k == 0 ? "" : " ",
+    out.formatted("%sM %g %g A %g %g 0 0 1 %g %g L %g %g A %g %g 0 0 0 %g %g Z", k == 0 ? "" : " ",
                     ri * std::cos(ai0), ri * std::sin(ai0), ri, ri, ri * std::cos(ai1), ri * std::sin(ai1),
                     ro * std::cos(ao1), ro * std::sin(ao1), ro, ro, ro * std::cos(ao0), ro * std::sin(ao0));
   }
   const std::uint32_t hits = data.section_hits[section.index];
-  write_text("\" fill=\"#");
-  write_heat_colour(data.section_range, hits);
-  write_text("\">\n");
-  write_hit_title(data, section.name, ": ", hits);
-  write_text("\t\t\t</path>\n");
+  out.text("\" fill=\"#");
+  write_heat_colour(out, data.section_range, hits);
+  out.text("\">\n");
+  write_hit_title(out, data, section.name, ": ", hits);
+  out.text("\t\t\t</path>\n");
 }
 
-void write_heat_colour(const CountRange& range, std::uint32_t count) {
+void write_heat_colour(ResponseWriter& out, const CountRange& range, std::uint32_t count) {
   double t = 0;
   if (range.min < range.max) {
     const std::uint32_t above_min = count - range.min;
@@ -152,20 +154,20 @@ void write_heat_colour(const CountRange& range, std::uint32_t count) {
   }
   const int red = static_cast<int>(std::round(t * 238 + (1 - t) * 238));
   const int green_blue = static_cast<int>(std::round(t * 51 + (1 - t) * 238));
-  write_formatted("%.2x%.2x%.2x", static_cast<unsigned>(red), static_cast<unsigned>(green_blue),
+  out.formatted("%.2x%.2x%.2x", static_cast<unsigned>(red), static_cast<unsigned>(green_blue),
                   static_cast<unsigned>(green_blue));
 }
 
-void write_hit_title(const ChartData& data, std::string_view name, std::string_view separator, std::uint32_t count) {
-  write_text("\t\t\t\t<title>");
+void write_hit_title(ResponseWriter& out, const ChartData& data, std::string_view name, std::string_view separator, std::uint32_t count) {
+  out.text("\t\t\t\t<title>");
   if (data.total_hits != 0) {
-    write_formatted("%.*s%.*s%u/%u (%.2f%%)", static_cast<int>(name.size()), name.data(),
+    out.formatted("%.*s%.*s%u/%u (%.2f%%)", static_cast<int>(name.size()), name.data(),
                     static_cast<int>(separator.size()), separator.data(), count, data.total_hits,
                     count * 100.0 / data.total_hits);
   } else {
-    write_formatted("%.*s: none", static_cast<int>(name.size()), name.data());
+    out.formatted("%.*s: none", static_cast<int>(name.size()), name.data());
   }
-  write_text("</title>\n");
+  out.text("</title>\n");
 }
 
 }  // namespace oche

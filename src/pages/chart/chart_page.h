@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "cgi/page_table.h"
+#include "cgi/response.h"
 #include "cgi/form.h"
 #include "pages/chart/chart_data.h"
 #include "records/calendar.h"
@@ -18,7 +20,7 @@ namespace oche {
 
 // The page handler. Every failure happens while the data is collected, before
 // any output (see collect_chart_data).
-void handle_chart_page(const FormData& query);
+void handle_chart_page(Request& request);
 
 // The context of the page's callbacks: the counts, and the calendar that
 // writes the period label.
@@ -29,10 +31,10 @@ struct ChartPage {
 
 // "Chart - ", the period label and " - " when a period is selected, then the
 // player's name.
-void write_chart_title(const ChartPage& page);
-void write_chart_head(const ChartPage& page);
+void write_chart_title(ResponseWriter& out, const ChartPage& page);
+void write_chart_head(ResponseWriter& out, const ChartPage& page);
 // The caption and the board.
-void write_chart_body(const ChartPage& page);
+void write_chart_body(ResponseWriter& out, const ChartPage& page);
 
 // One annular piece of a section in drawing units, between two radii and the
 // two angles (radians, clockwise on screen from the positive x axis) of the
@@ -47,21 +49,21 @@ struct RingPiece {
 // The single, double and triple section of board number `number` in the wedge
 // from `start_angle` to `end_angle`, then its label; `gap` is half the width of
 // the gap between neighbouring wedges.
-void write_number_wedge(const ChartData& data, int number, double start_angle, double end_angle, double gap);
+void write_number_wedge(ResponseWriter& out, const ChartData& data, int number, double start_angle, double end_angle, double gap);
 
 // The path of `section` made of one piece (double, triple) or two (single),
 // each with its edges moved inwards to run `gap` from the wedge's edges.
-void write_section_path(const ChartData& data, const Section& section, std::span<const RingPiece> pieces,
+void write_section_path(ResponseWriter& out, const ChartData& data, const Section& section, std::span<const RingPiece> pieces,
                         double gap);
 
 // Six lowercase hexadecimal digits (no "#"): the shade of `count` between
 // eeeeee at range.min and ee3333 at range.max; eeeeee for every count when
 // the range holds one value only.
-void write_heat_colour(const CountRange& range, std::uint32_t count);
+void write_heat_colour(ResponseWriter& out, const CountRange& range, std::uint32_t count);
 
 // The tooltip element of one shape: name, separator, count, the player's
 // total and the count's percentage of it; name and ": none" when the player
 // threw no counted dart.
-void write_hit_title(const ChartData& data, std::string_view name, std::string_view separator, std::uint32_t count);
+void write_hit_title(ResponseWriter& out, const ChartData& data, std::string_view name, std::string_view separator, std::uint32_t count);
 
 }  // namespace oche

@@ -8,7 +8,7 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
-#include "records/game_store.h"
+#include "pages/load_records.h"
 
 namespace oche {
 namespace {
@@ -42,14 +42,14 @@ Paging read_paging(const FormData& query, int game_count) {
 }
 
 // The ctime text of `time` without its line break.
-void write_time(Calendar& calendar, std::int64_t time) {
+void write_time(ResponseWriter& out, Calendar& calendar, std::int64_t time) {
   char text[26];
   if (!calendar.ctime_text(time, text)) fail_internal("Failed to convert date");
-  write_formatted("%.*s", static_cast<int>(std::strlen(text)) - 1, text);
+  out.formatted("%.*s", static_cast<int>(std::strlen(text)) - 1, text);
 }
 
-void write_disabled_group() {
-  write_formatted("\t\t\t\t\t\t<td colspan=\"%d\" class=\"disabled\"></td>\n", kDartColumns);
+void write_disabled_group(ResponseWriter& out) {
+  out.formatted("\t\t\t\t\t\t<td colspan=\"%d\" class=\"disabled\"></td>\n", kDartColumns);
 }
 
 GameTable start_game_table(const Game& game, Calendar& calendar) {
@@ -63,157 +63,159 @@ GameTable start_game_table(const Game& game, Calendar& calendar) {
   return table;
 }
 
-void write_game_heading(const Game& game, int number, Calendar& calendar) {
-  write_formatted("\t\t\t<h1>Game %d</h1>\n\t\t\t<div>", number);
-  write_time(calendar, game.start_time);
-  write_formatted("</div>\n\t\t\t<div>Score %d</div>\n\t\t\t<div>%s</div>\n", game.initial_score,
+void write_game_heading(ResponseWriter& out, const Game& game, int number, Calendar& calendar) {
+  out.formatted("\t\t\t<h1>Game %d</h1>\n\t\t\t<div>", number);
+  write_time(out, calendar, game.start_time);
+  out.formatted("</div>\n\t\t\t<div>Score %d</div>\n\t\t\t<div>%s</div>\n", game.initial_score,
                   game.double_out ? "Double Out" : "Single Out");
 }
 
-void write_header_row(const GameTable& table) {
-  write_text("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<th></th>\n");
+void write_header_row(ResponseWriter& out, const GameTable& table) {
+  out.text("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<th></th>\n");
   for (int position = 0; position < table.column_count; ++position) {
-    write_formatted("\t\t\t\t\t\t<th colspan=\"%d\">", kDartColumns);
-    write_escaped(table.game.players[position].name);
-    write_text("</th>\n");
+    out.formatted("\t\t\t\t\t\t<th colspan=\"%d\">", kDartColumns);
+    out.escaped(table.game.players[position].name);
+    out.text("</th>\n");
   }
-  for (int place = table.column_count; place < kMaxPlayers; ++place) write_disabled_group();
-  write_text("\t\t\t\t\t</tr>\n");
+  for (int place = table.column_count; place < kMaxPlayers; ++place) write_disabled_group(out);
+  out.text("\t\t\t\t\t</tr>\n");
 }
 
-void write_round_row(GameTable& table, int row) {
-  write_formatted("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<td title=\"Round\">%d</td>\n", row);
-  for (int position = 0; position < table.column_count; ++position) write_round_cells(table, table.columns[position]);
+void write_round_row(ResponseWriter& out, GameTable& table, int row) {
+  out.formatted("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<td title=\"Round\">%d</td>\n", row);
+  for (int position = 0; position < table.column_count; ++position) write_round_cells(out, table, table.columns[position]);
   // The empty player places are filled once, down through all round rows.
   if (row == 1) {
     for (int place = table.column_count; place < kMaxPlayers; ++place)
-      write_formatted("\t\t\t\t\t\t<td colspan=\"%d\" rowspan=\"%d\" class=\"disabled\"></td>\n", kDartColumns,
+      out.formatted("\t\t\t\t\t\t<td colspan=\"%d\" rowspan=\"%d\" class=\"disabled\"></td>\n", kDartColumns,
                       table.row_count);
   }
-  write_text("\t\t\t\t\t</tr>\n");
+  out.text("\t\t\t\t\t</tr>\n");
 }
 
-void write_result_row(const GameTable& table) {
-  write_text("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<td class=\"disabled\"></td>\n");
+void write_result_row(ResponseWriter& out, const GameTable& table) {
+  out.text("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<td class=\"disabled\"></td>\n");
   for (int place = 0; place < kMaxPlayers; ++place) {
     if (place >= table.column_count) {
-      write_disabled_group();
+      write_disabled_group(out);
       continue;
     }
     const PlayerColumn& column = table.columns[place];
     if (column.remaining != 0) {
-      write_formatted("\t\t\t\t\t\t<td colspan=\"%d\" class=\"score\" title=\"Score\">%d</td>\n", kDartColumns,
+      out.formatted("\t\t\t\t\t\t<td colspan=\"%d\" class=\"score\" title=\"Score\">%d</td>\n", kDartColumns,
                       column.remaining);
     } else {
       const std::string_view text = placements[column.placement];
-      write_formatted("\t\t\t\t\t\t<td colspan=\"%d\" class=\"place\" title=\"Place\">%.*s</td>\n", kDartColumns,
+      out.formatted("\t\t\t\t\t\t<td colspan=\"%d\" class=\"place\" title=\"Place\">%.*s</td>\n", kDartColumns,
                       static_cast<int>(text.size()), text.data());
     }
   }
-  write_text("\t\t\t\t\t</tr>\n");
+  out.text("\t\t\t\t\t</tr>\n");
 }
 
 // The tooltip of a round's last dart: the round's outcome and its time.
-void write_last_dart_start(GameTable& table, PlayerColumn& column, const Round& round, bool bust) {
+void write_last_dart_start(ResponseWriter& out, GameTable& table, PlayerColumn& column, const Round& round, bool bust) {
   const int dart = round.section_count;
   if (bust) {
-    write_formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", " class=\"bust\"", dart);
-    write_text(" | Bust");
+    out.formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", " class=\"bust\"", dart);
+    out.text(" | Bust");
   } else if (column.remaining == 0) {
     column.placement = table.next_place++;
     const std::string_view text = placements[column.placement];
-    write_formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", " class=\"finished\"", dart);
-    write_formatted(" | Placed %.*s", static_cast<int>(text.size()), text.data());
+    out.formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", " class=\"finished\"", dart);
+    out.formatted(" | Placed %.*s", static_cast<int>(text.size()), text.data());
   } else {
-    write_formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", "", dart);
-    write_formatted(" | Rest %d", column.remaining);
+    out.formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", "", dart);
+    out.formatted(" | Rest %d", column.remaining);
   }
-  write_text(" | ");
-  write_time(table.calendar, round.time);
+  out.text(" | ");
+  write_time(out, table.calendar, round.time);
 }
 
 }  // namespace
 
-void handle_history_page(const FormData& query) {
-  Calendar calendar;
-  GameStore store = load_game_store(calendar);
+void handle_history_page(Request& request) {
+  const FormData& query = request.query;
+  ResponseWriter& out = request.out;
+  Calendar calendar(request.env);
+  GameStore store = load_records(request.env, calendar);
   const int game_count = static_cast<int>(store.games.size());
   const Paging paging = read_paging(query, game_count);
   const HistoryView view{store.games, game_count, paging.size, paging.index, calendar};
-  write_content_type_header();
-  end_headers();
-  write_document(write_history_title, write_history_head, write_history_body, view);
+  write_content_type_header(out);
+  end_headers(out);
+  write_document(out, write_history_title, write_history_head, write_history_body, view);
   release_game_store(store);
 }
 
-void write_history_title(const HistoryView&) { write_text("History"); }
+void write_history_title(ResponseWriter& out, const HistoryView&) { out.text("History"); }
 
-void write_history_head(const HistoryView&) {
-  write_common_links();
-  write_stylesheet("resources/history.css");
-  write_script("resources/filtering.js");
+void write_history_head(ResponseWriter& out, const HistoryView&) {
+  write_common_links(out);
+  write_stylesheet(out, "resources/history.css");
+  write_script(out, "resources/filtering.js");
 }
 
-void write_history_body(const HistoryView& view) { write_navigation("history", write_history_content, view); }
+void write_history_body(ResponseWriter& out, const HistoryView& view) { write_navigation(out, "history", write_history_content, view); }
 
-void write_history_content(const HistoryView& view) {
-  write_history_form(view.game_count, view.page_size, view.page_index);
+void write_history_content(ResponseWriter& out, const HistoryView& view) {
+  write_history_form(out, view.game_count, view.page_size, view.page_index);
   if (view.page_index < 0) return;
   const int newest = view.game_count - view.page_index;
   for (int number = newest; number > newest - view.page_size; --number)
-    write_game(view.games[number - 1], number, view.calendar);
+    write_game(out, view.games[number - 1], number, view.calendar);
 }
 
-void write_history_form(int game_count, int page_size, int page_index) {
-  write_text(
+void write_history_form(ResponseWriter& out, int game_count, int page_size, int page_index) {
+  out.text(
       "\t\t\t<form id=\"history\" class=\"filter\">\n"
       "\t\t\t\t<input type=\"hidden\" name=\"page\" value=\"history\">\n"
       "\t\t\t\t<label for=\"size\">Show</label>\n"
       "\t\t\t\t<select name=\"size\">\n"
       "\t\t\t\t\t<option>- select -</option>\n");
   for (int size = 1; size <= game_count; ++size)
-    write_formatted("\t\t\t\t\t<option%s>%d</option>\n", size == page_size ? " selected" : "", size);
-  write_text("\t\t\t\t</select>\n");
+    out.formatted("\t\t\t\t\t<option%s>%d</option>\n", size == page_size ? " selected" : "", size);
+  out.text("\t\t\t\t</select>\n");
   if (page_size != 0) {
-    write_text(
+    out.text(
         "\t\t\t\t<label for=\"index\">from game</label>\n"
         "\t\t\t\t<select name=\"index\">\n"
         "\t\t\t\t\t<option>- select -</option>\n");
     for (int index = 0; index <= game_count - page_size; ++index)
-      write_formatted("\t\t\t\t\t<option value=\"%d\"%s>%d</option>\n", index, index == page_index ? " selected" : "",
+      out.formatted("\t\t\t\t\t<option value=\"%d\"%s>%d</option>\n", index, index == page_index ? " selected" : "",
                       game_count - index);
-    write_text("\t\t\t\t</select>\n");
+    out.text("\t\t\t\t</select>\n");
   }
-  write_text("\t\t\t</form>\n");
+  out.text("\t\t\t</form>\n");
 }
 
-void write_game(const Game& game, int number, Calendar& calendar) {
+void write_game(ResponseWriter& out, const Game& game, int number, Calendar& calendar) {
   GameTable table = start_game_table(game, calendar);
-  write_game_heading(game, number, calendar);
-  write_text("\t\t\t<table>\n\t\t\t\t<thead>\n");
-  write_header_row(table);
-  write_text("\t\t\t\t</thead>\n\t\t\t\t<tbody>\n");
-  for (int row = 1; row <= table.row_count; ++row) write_round_row(table, row);
-  write_result_row(table);
-  write_text("\t\t\t\t</tbody>\n\t\t\t</table>\n");
+  write_game_heading(out, game, number, calendar);
+  out.text("\t\t\t<table>\n\t\t\t\t<thead>\n");
+  write_header_row(out, table);
+  out.text("\t\t\t\t</thead>\n\t\t\t\t<tbody>\n");
+  for (int row = 1; row <= table.row_count; ++row) write_round_row(out, table, row);
+  write_result_row(out, table);
+  out.text("\t\t\t\t</tbody>\n\t\t\t</table>\n");
 }
 
-void write_round_cells(GameTable& table, PlayerColumn& column) {
+void write_round_cells(ResponseWriter& out, GameTable& table, PlayerColumn& column) {
   if (column.rounds.empty()) {
-    write_disabled_group();
+    write_disabled_group(out);
     return;
   }
   const Round& round = column.rounds.front();
   const ScoredRound scored = score_round(round, column.remaining, table.game.double_out);
   column.remaining = scored.after;
   for (int dart = 0; dart < round.section_count; ++dart) {
-    if (dart + 1 < round.section_count) write_formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", "", dart + 1);
-    else write_last_dart_start(table, column, round, scored.bust);
+    if (dart + 1 < round.section_count) out.formatted("\t\t\t\t\t\t<td%s title=\"Dart %d", "", dart + 1);
+    else write_last_dart_start(out, table, column, round, scored.bust);
     const std::string_view name = round.section(dart).name;
-    write_formatted("\">%.*s</td>\n", static_cast<int>(name.size()), name.data());
+    out.formatted("\">%.*s</td>\n", static_cast<int>(name.size()), name.data());
   }
   for (int missing = round.section_count; missing < kDartColumns; ++missing)
-    write_text("\t\t\t\t\t\t<td class=\"disabled\"></td>\n");
+    out.text("\t\t\t\t\t\t<td class=\"disabled\"></td>\n");
   column.rounds = column.rounds.subspan(1);
 }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <span>
 
+#include "cgi/page_table.h"
+#include "cgi/response.h"
 #include "cgi/form.h"
 #include "records/calendar.h"
 #include "records/game.h"
@@ -25,22 +27,22 @@ struct HistoryView {
 
 // The page handler. Loads the store, reads "size" and "index", and writes the
 // page; a bad parameter ends the request with a 400 before any output.
-void handle_history_page(const FormData& query);
+void handle_history_page(Request& request);
 
 // The callbacks of the document frame and of the navigation bar.
-void write_history_title(const HistoryView& view);
-void write_history_head(const HistoryView& view);
-void write_history_body(const HistoryView& view);
-void write_history_content(const HistoryView& view);
+void write_history_title(ResponseWriter& out, const HistoryView& view);
+void write_history_head(ResponseWriter& out, const HistoryView& view);
+void write_history_body(ResponseWriter& out, const HistoryView& view);
+void write_history_content(ResponseWriter& out, const HistoryView& view);
 
 // The paging form: a select of page sizes 1 to game_count and, once a size
 // is chosen, a select of the game each possible page begins with.
-void write_history_form(int game_count, int page_size, int page_index);
+void write_history_form(ResponseWriter& out, int game_count, int page_size, int page_index);
 
 // Writes the heading and the round table of `game`, shown as game `number`.
 // Ends the request with 500 "Failed to convert date" when a time of the game
 // has no local time (after output started, so as the appended line).
-void write_game(const Game& game, int number, Calendar& calendar);
+void write_game(ResponseWriter& out, const Game& game, int number, Calendar& calendar);
 
 // One player's state while the rows of a game's table are written.
 struct PlayerColumn {
@@ -62,6 +64,6 @@ struct GameTable {
 
 // Writes `column`'s three cells of the current round row and moves it on to
 // its next round.
-void write_round_cells(GameTable& table, PlayerColumn& column);
+void write_round_cells(ResponseWriter& out, GameTable& table, PlayerColumn& column);
 
 }  // namespace oche

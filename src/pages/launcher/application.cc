@@ -1,7 +1,7 @@
 #include "pages/launcher/application.h"
 
 #include "cgi/failure.h"
-#include "platform/process.h"
+#include "platform/env.h"
 
 namespace oche {
 namespace {
@@ -64,9 +64,9 @@ std::string build_command_line(const ArgumentList& arguments) {
   return command_line;
 }
 
-void start_application(const ArgumentList& arguments) {
+void start_application(Env& env, const ArgumentList& arguments) {
   std::string command_line = build_command_line(arguments);
-  if (!start_process(kApplication, command_line)) fail_internal("Failed to launch darts application");
+  if (!env.start_process(kApplication, command_line)) fail_internal("Failed to launch darts application");
 }
 
 }  // namespace oche

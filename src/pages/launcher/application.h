@@ -9,6 +9,8 @@
 
 namespace oche {
 
+class Env;
+
 // The options for the darts application, in order: "-cp" and the port, "-do",
 // "-s" and the score text, then "-p" and a name per player; each group only
 // when it applies, so at most 23 texts. The views point into the request's
@@ -31,6 +33,6 @@ std::string build_command_line(const ArgumentList& arguments);
 // Starts "Vantor.exe" from the working directory with the command line of
 // `arguments` and returns without waiting for it. A start that fails ends the
 // request with 500 "Failed to launch darts application".
-void start_application(const ArgumentList& arguments);
+void start_application(Env& env, const ArgumentList& arguments);
 
 }  // namespace oche

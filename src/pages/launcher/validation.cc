@@ -1,16 +1,10 @@
 #include "pages/launcher/validation.h"
 
+#include "platform/env.h"
 #include "records/game.h"
 
 namespace oche {
 namespace {
-
-constexpr std::array<std::string_view, kPlayerCount> kPlayerKeys = {
-    "1st-player", "2nd-player", "3rd-player", "4th-player", "5th-player",
-    "6th-player", "7th-player", "8th-player", "9th-player",
-};
-
-constexpr int kMaxScore = 999;
 
 void mark_invalid(LauncherValidation& validation, std::size_t field) {
   if (validation.valid) {
@@ -27,63 +21,101 @@ void append(LauncherValidation& validation, std::string_view option, std::string
   validation.arguments.push_back(value);
 }
 
-void check_com_port(const FormData& form, LauncherValidation& validation, SerialPortCheck port_exists) {
-  std::optional<std::string_view> port = find_form_value(form, "com-port");
+void check_com_port(std::string_view port, std::size_t field, LauncherValidation& validation, Env& env) {
   // A blank port leaves the choice to the application.
-  if (!port || port->empty()) return;
-  if (port_exists(*port)) append(validation, "-cp", *port);
-  else mark_invalid(validation, kComPortField);
+  if (port.empty()) return;
+  if (env.serial_port_exists(port)) append(validation, "-cp", port);
+  else mark_invalid(validation, field);
 }
 
-void check_mode(const FormData& form, LauncherValidation& validation) {
-  std::optional<std::string_view> mode = find_form_value(form, "mode");
-  if (!mode || *mode == "single") return;
-  if (*mode == "double") {
+void check_mode(std::string_view mode, std::size_t field, LauncherValidation& validation, Env&) {
+  if (mode == "single") return;
+  if (mode == "double") {
     validation.double_out = true;
     if (validation.valid) validation.arguments.push_back("-do");
   } else {
-    mark_invalid(validation, kModeField);
+    mark_invalid(validation, field);
   }
 }
 
-void check_score(const FormData& form, LauncherValidation& validation) {
-  std::optional<std::string_view> score = find_form_value(form, "score");
-  if (!score) return;
-  // A double out needs at least a double to finish on.
-  const int minimum = validation.double_out ? 2 : 1;
-  std::optional<int> value = parse_decimal(*score, 3);
-  if (!value || *value < minimum || *value > kMaxScore) mark_invalid(validation, kScoreField);
+void check_score(std::string_view score, std::size_t field, LauncherValidation& validation, Env&) {
+  const std::optional<int> value = parse_decimal(score, 3);
+  if (!value || !is_valid_initial_score(*value, validation.double_out)) mark_invalid(validation, field);
   // The text goes on as submitted, spaces and sign included.
-  append(validation, "-s", *score);
+  append(validation, "-s", score);
 }
 
-void check_players(const FormData& form, LauncherValidation& validation) {
-  bool any_player = false;
-  for (std::size_t player = 0; player < kPlayerCount; ++player) {
-    std::optional<std::string_view> name = find_form_value(form, kPlayerKeys[player]);
-    if (!name || name->empty()) continue;
-    any_player = true;
-    const std::size_t field = kFirstPlayerField + player;
-    if (!is_valid_player_name(*name)) mark_invalid(validation, field);
-    for (std::size_t earlier = 0; earlier < player; ++earlier) {
-      if (validation.player_names[earlier] == *name) {
-        mark_invalid(validation, kFirstPlayerField + earlier);
-        mark_invalid(validation, field);
-      }
+void check_player(std::string_view name, std::size_t field, LauncherValidation& validation, Env&) {
+  const std::size_t player = field - kFirstPlayerField;
+  if (!is_valid_player_name(name)) mark_invalid(validation, field);
+  for (std::size_t earlier = 0; earlier < player; ++earlier) {
+    if (validation.player_names[earlier] == name) {
+      mark_invalid(validation, kFirstPlayerField + earlier);
+      mark_invalid(validation, field);
     }
-    append(validation, "-p", *name);
-    validation.player_names[player] = *name;
   }
-  if (!any_player) mark_invalid(validation, kFirstPlayerField);
+  append(validation, "-p", name);
+  validation.player_names[player] = name;
 }
+
+constexpr const char* kPortHelp = "\t\t\t\t\t\t<td>Name of a serial port to use <em>[Ignored if blank]</em></td>\n";
+constexpr const char* kScoreHelp =
+    "\t\t\t\t\t\t<td>Initial score for each player <em>[Single Out: 1 - 999, Double Out: 2 - 999]</em></td>\n";
+constexpr const char* kModeHelp = "\t\t\t\t\t\t<td>Choose from <em>Single Out</em> and <em>Double Out</em></td>\n";
+constexpr const char* kPlayerHelp =
+    "\t\t\t\t\t\t<td rowspan=\"9\">\n"
+    "\t\t\t\t\t\t\tNames of players to participate\n"
+    "\t\t\t\t\t\t\t<ul>\n"
+    "\t\t\t\t\t\t\t\t<li>Blank fields are left out</li>\n"
+    "\t\t\t\t\t\t\t\t<li>At least one player is required</li>\n"
+    "\t\t\t\t\t\t\t\t<li>Each name must be unique</li>\n"
+    "\t\t\t\t\t\t\t\t<li>At most 20 characters per name are allowed</li>\n"
+    "\t\t\t\t\t\t\t\t<li>No whitespace is allowed at beginning or end</li>\n"
+    "\t\t\t\t\t\t\t\t<li>\n"
+    "\t\t\t\t\t\t\t\t\tNames may contain alphanumeric characters, the space character and any of\n"
+    "\t\t\t\t\t\t\t\t\t<pre>!&quot;#$%&amp;'()*+,-./:;&lt;=&gt;?@[\\]^_`{|}~</pre>\n"
+    "\t\t\t\t\t\t\t\t</li>\n"
+    "\t\t\t\t\t\t\t</ul>\n"
+    "\t\t\t\t\t\t</td>\n";
+
+constexpr LauncherFieldRow player_row(std::string_view key, std::string_view label, const char* help = nullptr) {
+  return {key, label, LauncherControl::kPlayerText, help, check_player};
+}
+
+// The order the fields are checked in: the order of the application's options.
+constexpr std::array<std::size_t, 3> kSettingsCheckOrder = {kComPortField, kModeField, kScoreField};
 
 }  // namespace
 
-bool validate_launcher_form(const FormData& form, LauncherValidation& validation, SerialPortCheck port_exists) {
-  check_com_port(form, validation, port_exists);
-  check_mode(form, validation);
-  check_score(form, validation);
-  check_players(form, validation);
+const std::array<LauncherFieldRow, kLauncherFieldCount> launcher_fields = {{
+    {"com-port", "COM Port", LauncherControl::kPortText, kPortHelp, check_com_port},
+    {"score", "Score", LauncherControl::kScoreNumber, kScoreHelp, check_score},
+    {"mode", "Mode", LauncherControl::kModeSelect, kModeHelp, check_mode},
+    player_row("1st-player", "1st Player", kPlayerHelp),
+    player_row("2nd-player", "2nd Player"),
+    player_row("3rd-player", "3rd Player"),
+    player_row("4th-player", "4th Player"),
+    player_row("5th-player", "5th Player"),
+    player_row("6th-player", "6th Player"),
+    player_row("7th-player", "7th Player"),
+    player_row("8th-player", "8th Player"),
+    player_row("9th-player", "9th Player"),
+}};
+
+bool validate_launcher_form(const FormData& form, LauncherValidation& validation, Env& env) {
+  for (std::size_t field : kSettingsCheckOrder) {
+    const LauncherFieldRow& row = launcher_fields[field];
+    if (std::optional<std::string_view> value = find_form_value(form, row.key)) row.check(*value, field, validation, env);
+  }
+  bool any_player = false;
+  for (std::size_t field = kFirstPlayerField; field < kLauncherFieldCount; ++field) {
+    const LauncherFieldRow& row = launcher_fields[field];
+    std::optional<std::string_view> name = find_form_value(form, row.key);
+    if (!name || name->empty()) continue;
+    any_player = true;
+    row.check(*name, field, validation, env);
+  }
+  if (!any_player) mark_invalid(validation, kFirstPlayerField);
   return validation.valid;
 }
 

@@ -1,5 +1,6 @@
-// Validation of the launcher form: every field is checked, and a valid form
-// becomes the options for the darts application.
+// The launcher form as one table of fields: the table writes the form's rows
+// and names the check of each field, so the form and its validation cannot
+// drift apart. A valid form becomes the options for the darts application.
 #pragma once
 
 #include <array>
@@ -9,12 +10,13 @@
 
 #include "cgi/form.h"
 #include "pages/launcher/application.h"
-#include "platform/serial_port.h"
 
 namespace oche {
 
-// The fields that can be marked invalid, in the order of their markers in the
-// form. The nine player fields follow kFirstPlayerField.
+class Env;
+
+// The fields that can be marked invalid, in the order of the table and of
+// their markers in the form. The nine player fields follow kFirstPlayerField.
 enum LauncherField : std::size_t {
   kComPortField = 0,
   kScoreField = 1,
@@ -26,9 +28,6 @@ constexpr std::size_t kLauncherFieldCount = kFirstPlayerField + kPlayerCount;
 
 // One flag per LauncherField: true marks the field invalid.
 using InvalidFields = std::array<bool, kLauncherFieldCount>;
-
-// Whether a submitted serial port name is known to the system.
-using SerialPortCheck = bool (*)(std::string_view name);
 
 // The working record of one validation. The views point into the FormData
 // that was validated, which must outlive the record.
@@ -44,12 +43,31 @@ struct LauncherValidation {
   std::array<std::optional<std::string_view>, kPlayerCount> player_names;
 };
 
-// Checks the fields of the form body in order (serial port, mode, score,
-// players) and returns whether all are valid. A field absent from the body is
+// How a field is shown: each kind has its own markup in the form.
+enum class LauncherControl { kPortText, kScoreNumber, kModeSelect, kPlayerText };
+
+// Checks the submitted value of the field at `field` (never blank for a
+// player, absent values are not checked) and appends its options.
+using LauncherCheck = void (*)(std::string_view value, std::size_t field, LauncherValidation& validation, Env& env);
+
+struct LauncherFieldRow {
+  std::string_view key;    // the form key, also the element's id
+  std::string_view label;  // the label cell's text
+  LauncherControl control;
+  const char* help;        // the help cell's lines, each with its leading tabs; nullptr where the cell above spans this row
+  LauncherCheck check;
+};
+
+// The twelve fields in LauncherField order.
+extern const std::array<LauncherFieldRow, kLauncherFieldCount> launcher_fields;
+
+// Checks the fields of the form body in the order of the application's
+// options (serial port, mode, score, players: the mode decides the lowest
+// score) and returns whether all are valid. A field absent from the body is
 // not checked and adds no option, but at least one player is required. A key
 // that is looked up and occurs twice ends the request with 400 "Duplicate key
-// in URL encoding". `validation` must be freshly made.
-bool validate_launcher_form(const FormData& form, LauncherValidation& validation,
-                            SerialPortCheck port_exists = serial_port_exists);
+// in URL encoding". Serial ports are checked through `env`. `validation` must
+// be freshly made.
+bool validate_launcher_form(const FormData& form, LauncherValidation& validation, Env& env);
 
 }  // namespace oche

@@ -24,14 +24,14 @@ const char* ratio_cell_title(const PlayerStatistics& record) {
 }
 
 template <const Ratio& ratio>
-void write_ratio_cell(const PlayerStatistics& record) {
+void write_ratio_cell(ResponseWriter& out, const PlayerStatistics& record) {
   const std::uint32_t divisor = ratio.divisor(record);
   if (divisor == 0) {
-    write_text("-");
+    out.text("-");
     return;
   }
   // Scaled before dividing, so a percentage rounds as people expect (1/3 shows 33.3).
-  write_formatted("%.1f", ratio.numerator(record) * ratio.scale / divisor);
+  out.formatted("%.1f", ratio.numerator(record) * ratio.scale / divisor);
 }
 
 template <const Ratio& ratio>
@@ -83,9 +83,9 @@ constexpr Ratio kPlace{finishes<place>, games, 100, Order::kDescending, nullptr}
 
 const char* no_cell_title(const PlayerStatistics&) { return nullptr; }
 
-void write_name_cell(const PlayerStatistics& record) { write_escaped(record.name); }
+void write_name_cell(ResponseWriter& out, const PlayerStatistics& record) { out.escaped(record.name); }
 
-void write_game_count_cell(const PlayerStatistics& record) { write_formatted("%u", record.game_count); }
+void write_game_count_cell(ResponseWriter& out, const PlayerStatistics& record) { out.formatted("%u", record.game_count); }
 
 int compare_game_counts(const PlayerStatistics& a, const PlayerStatistics& b) {
   if (a.game_count != b.game_count) return a.game_count > b.game_count ? -1 : 1;
@@ -95,7 +95,7 @@ int compare_game_counts(const PlayerStatistics& a, const PlayerStatistics& b) {
 }  // namespace
 
 // The place keys are the placement texts "1st" to "9th".
-constinit const std::array<StatisticsColumn, kStatisticsColumnCount> statistics_columns{{
+static constexpr auto kColumns = std::to_array<StatisticsColumn>({
     {"Player name", "Name", nullptr, no_cell_title, write_name_cell, compare_names},
     {"Number of played games", "Games", "games", no_cell_title, write_game_count_cell, compare_game_counts},
     ratio_column<kTime>("Average duration per round", "Time (s)", "time"),
@@ -113,7 +113,9 @@ constinit const std::array<StatisticsColumn, kStatisticsColumnCount> statistics_
     ratio_column<kPlace<6>>("Amount of games finished 7th", "7th (%)", "7th"),
     ratio_column<kPlace<7>>("Amount of games finished 8th", "8th (%)", "8th"),
     ratio_column<kPlace<8>>("Amount of games finished 9th", "9th (%)", "9th"),
-}};
+});
+
+const std::span<const StatisticsColumn> statistics_columns = kColumns;
 
 const StatisticsColumn* find_sort_column(std::string_view key) {
   for (const StatisticsColumn& column : statistics_columns) {

@@ -4,9 +4,10 @@
 // or compared; nothing derived is stored.
 #pragma once
 
-#include <array>
+#include <span>
 #include <string_view>
 
+#include "cgi/response.h"
 #include "pages/statistics/player_statistics.h"
 
 namespace oche {
@@ -18,7 +19,7 @@ struct StatisticsColumn {
   // The cell's tooltip for a record, or nullptr for none.
   const char* (*cell_title)(const PlayerStatistics& record);
   // Writes the cell's text through the response writer.
-  void (*write_cell)(const PlayerStatistics& record);
+  void (*write_cell)(ResponseWriter& out, const PlayerStatistics& record);
   // Below 0 puts `a` first, above 0 puts `b` first; 0 only for records of the
   // same name, so the order over one statistics list is total.
   int (*compare)(const PlayerStatistics& a, const PlayerStatistics& b);
@@ -26,11 +27,9 @@ struct StatisticsColumn {
   bool has_sort_key() const { return sort_key != nullptr; }
 };
 
-inline constexpr std::size_t kStatisticsColumnCount = 17;
-
 // Name, games, time, score, double, triple, bust, misses, then 1st to 9th.
 // Row 0, the name, is the default sort column.
-extern const std::array<StatisticsColumn, kStatisticsColumnCount> statistics_columns;
+extern const std::span<const StatisticsColumn> statistics_columns;
 
 // The column whose sort key is exactly `key`, or nullptr. An empty key names
 // no column.

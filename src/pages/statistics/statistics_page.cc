@@ -4,7 +4,7 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
-#include "records/game_store.h"
+#include "pages/load_records.h"
 
 namespace oche {
 namespace {
@@ -30,44 +30,46 @@ bool is_unreserved(char c) {
          c == '_' || c == '~';
 }
 
-void write_scope_option(Scope scope, const PeriodFilter& filter) {
+void write_scope_option(ResponseWriter& out, Scope scope, const PeriodFilter& filter) {
   const std::string_view name = scope_names[static_cast<std::size_t>(scope)];
   // Nothing marks total: as the first option it shows when nothing is marked.
   const bool selected = scope != Scope::kTotal && scope == filter.scope;
-  write_formatted("\t\t\t\t\t<option%s>%.*s</option>\n", selected ? " selected" : "", static_cast<int>(name.size()),
+  out.formatted("\t\t\t\t\t<option%s>%.*s</option>\n", selected ? " selected" : "", static_cast<int>(name.size()),
                   name.data());
 }
 
-void write_period_options(StatisticsView& view) {
-  write_text(
+void write_period_options(ResponseWriter& out, StatisticsView& view) {
+  out.text(
       "\t\t\t\t<label for=\"index\">of</label>\n"
       "\t\t\t\t<select name=\"index\">\n"
       "\t\t\t\t\t<option>- select -</option>\n");
   for (std::size_t k = 0; k < view.periods.size(); ++k) {
     const bool selected = view.filter.index >= 0 && static_cast<std::size_t>(view.filter.index) == k;
-    write_formatted("\t\t\t\t\t<option value=\"%zu\"%s>", k, selected ? " selected" : "");
-    write_period_label(view.calendar, view.filter.scope, view.periods[k].period.start);
-    write_formatted(" [%u]</option>\n", view.periods[k].game_count);
+    out.formatted("\t\t\t\t\t<option value=\"%zu\"%s>", k, selected ? " selected" : "");
+    write_period_label(out, view.calendar, view.filter.scope, view.periods[k].period.start);
+    out.formatted(" [%u]</option>\n", view.periods[k].game_count);
   }
-  write_text("\t\t\t\t</select>\n");
+  out.text("\t\t\t\t</select>\n");
 }
 
-void write_column_head(const StatisticsView& view, const StatisticsColumn& column) {
-  write_formatted("\t\t\t\t\t\t<th><a%s href=\"?page=statistics", &column == view.column ? " class=\"active\"" : "");
-  write_period_link(view.filter);
+void write_column_head(ResponseWriter& out, const StatisticsView& view, const StatisticsColumn& column) {
+  out.formatted("\t\t\t\t\t\t<th><a%s href=\"?page=statistics", &column == view.column ? " class=\"active\"" : "");
+  write_period_link(out, view.filter);
   // Without a sort parameter the name column's link restores the default order.
-  write_formatted("%s%s\" title=\"%s (click to sort)\">", column.has_sort_key() ? "&amp;sort=" : "",
+  out.formatted("%s%s\" title=\"%s (click to sort)\">", column.has_sort_key() ? "&amp;sort=" : "",
                   column.has_sort_key() ? column.sort_key : "", column.title);
-  write_escaped(column.header);
-  write_text("</a></th>\n");
+  out.escaped(column.header);
+  out.text("</a></th>\n");
 }
 
 }  // namespace
 
-void handle_statistics_page(const FormData& query) {
-  Calendar calendar;
+void handle_statistics_page(Request& request) {
+  const FormData& query = request.query;
+  ResponseWriter& out = request.out;
+  Calendar calendar(request.env);
   // Lives until the page is written: the records refer to its names.
-  GameStore store = load_game_store(calendar);
+  GameStore store = load_records(request.env, calendar);
   StatisticsView view{.calendar = calendar, .filter = parse_period_filter(query)};
   view.column = &parse_sort_column(query);
   if (view.filter.scope != Scope::kTotal && !store.games.empty())
@@ -78,9 +80,9 @@ void handle_statistics_page(const FormData& query) {
   release_game_store(store);
   sort_player_statistics(view.players, *view.column);
 
-  write_content_type_header();
-  end_headers();
-  write_document(write_statistics_title, write_statistics_head, write_statistics_body, view);
+  write_content_type_header(out);
+  end_headers(out);
+  write_document(out, write_statistics_title, write_statistics_head, write_statistics_body, view);
 }
 
 std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<const Game> games, Scope scope) {
@@ -101,80 +103,80 @@ void sort_player_statistics(std::vector<PlayerStatistics>& players, const Statis
             [&column](const PlayerStatistics& a, const PlayerStatistics& b) { return column.compare(a, b) < 0; });
 }
 
-void write_statistics_title(StatisticsView& view) {
-  write_text("Statistics");
+void write_statistics_title(ResponseWriter& out, StatisticsView& view) {
+  out.text("Statistics");
   if (!view.period) return;
-  write_text(" - ");
-  write_period_label(view.calendar, view.filter.scope, view.period->period.start);
+  out.text(" - ");
+  write_period_label(out, view.calendar, view.filter.scope, view.period->period.start);
 }
 
-void write_statistics_head(StatisticsView&) {
-  write_common_links();
-  write_stylesheet("resources/statistics.css");
-  write_script("resources/filtering.js");
+void write_statistics_head(ResponseWriter& out, StatisticsView&) {
+  write_common_links(out);
+  write_stylesheet(out, "resources/statistics.css");
+  write_script(out, "resources/filtering.js");
 }
 
-void write_statistics_body(StatisticsView& view) { write_navigation("statistics", write_statistics_content, view); }
+void write_statistics_body(ResponseWriter& out, StatisticsView& view) { write_navigation(out, "statistics", write_statistics_content, view); }
 
-void write_statistics_content(StatisticsView& view) {
-  write_statistics_form(view);
-  if (!view.players.empty()) write_statistics_table(view);
+void write_statistics_content(ResponseWriter& out, StatisticsView& view) {
+  write_statistics_form(out, view);
+  if (!view.players.empty()) write_statistics_table(out, view);
 }
 
-void write_statistics_form(StatisticsView& view) {
-  write_text(
+void write_statistics_form(ResponseWriter& out, StatisticsView& view) {
+  out.text(
       "\t\t\t<form id=\"statistics\" class=\"filter\">\n"
       "\t\t\t\t<input type=\"hidden\" name=\"page\" value=\"statistics\">\n"
       "\t\t\t\t<label for=\"scope\">Show</label>\n"
       "\t\t\t\t<select name=\"scope\">\n");
   for (Scope scope : {Scope::kTotal, Scope::kYear, Scope::kMonth, Scope::kWeek, Scope::kDay})
-    write_scope_option(scope, view.filter);
-  write_text("\t\t\t\t</select>\n");
-  if (view.filter.scope != Scope::kTotal) write_period_options(view);
+    write_scope_option(out, scope, view.filter);
+  out.text("\t\t\t\t</select>\n");
+  if (view.filter.scope != Scope::kTotal) write_period_options(out, view);
   if (view.column->has_sort_key())
-    write_formatted("\t\t\t\t<input type=\"hidden\" name=\"sort\" value=\"%s\">\n", view.column->sort_key);
-  write_text("\t\t\t</form>\n");
+    out.formatted("\t\t\t\t<input type=\"hidden\" name=\"sort\" value=\"%s\">\n", view.column->sort_key);
+  out.text("\t\t\t</form>\n");
 }
 
-void write_statistics_table(StatisticsView& view) {
-  write_text(
+void write_statistics_table(ResponseWriter& out, StatisticsView& view) {
+  out.text(
       "\t\t\t<table>\n"
       "\t\t\t\t<thead>\n"
       "\t\t\t\t\t<tr>\n"
       "\t\t\t\t\t\t<th>#</th>\n");
-  for (const StatisticsColumn& column : statistics_columns) write_column_head(view, column);
-  write_text(
+  for (const StatisticsColumn& column : statistics_columns) write_column_head(out, view, column);
+  out.text(
       "\t\t\t\t\t\t<th>Chart</th>\n"
       "\t\t\t\t\t</tr>\n"
       "\t\t\t\t</thead>\n"
       "\t\t\t\t<tbody>\n");
   for (std::size_t position = 0; position < view.players.size(); ++position)
-    write_statistics_row(view, view.players[position], position);
-  write_text(
+    write_statistics_row(out, view, view.players[position], position);
+  out.text(
       "\t\t\t\t</tbody>\n"
       "\t\t\t</table>\n");
 }
 
-void write_statistics_row(StatisticsView& view, const PlayerStatistics& record, std::size_t position) {
-  write_formatted("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<td>%zu</td>\n", position + 1);
+void write_statistics_row(ResponseWriter& out, StatisticsView& view, const PlayerStatistics& record, std::size_t position) {
+  out.formatted("\t\t\t\t\t<tr>\n\t\t\t\t\t\t<td>%zu</td>\n", position + 1);
   for (const StatisticsColumn& column : statistics_columns) {
-    write_text("\t\t\t\t\t\t<td");
-    if (const char* title = column.cell_title(record)) write_formatted(" title=\"%s\"", title);
-    write_text(">");
-    column.write_cell(record);
-    write_text("</td>\n");
+    out.text("\t\t\t\t\t\t<td");
+    if (const char* title = column.cell_title(record)) out.formatted(" title=\"%s\"", title);
+    out.text(">");
+    column.write_cell(out, record);
+    out.text("</td>\n");
   }
-  write_text("\t\t\t\t\t\t<td><a href=\"?page=chart");
-  write_period_link(view.filter);
-  write_text("&amp;player=");
-  write_url_encoded(record.name);
-  write_text("\" target=\"_blank\">Open</a></td>\n\t\t\t\t\t</tr>\n");
+  out.text("\t\t\t\t\t\t<td><a href=\"?page=chart");
+  write_period_link(out, view.filter);
+  out.text("&amp;player=");
+  write_url_encoded(out, record.name);
+  out.text("\" target=\"_blank\">Open</a></td>\n\t\t\t\t\t</tr>\n");
 }
 
-void write_url_encoded(std::string_view name) {
+void write_url_encoded(ResponseWriter& out, std::string_view name) {
   for (char c : name) {
-    if (is_unreserved(c)) write_char(c);
-    else write_formatted("%%%.2X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    if (is_unreserved(c)) out.character(c);
+    else out.formatted("%%%.2X", static_cast<unsigned>(static_cast<unsigned char>(c)));
   }
 }
 

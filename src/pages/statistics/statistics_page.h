@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cgi/page_table.h"
+#include "cgi/response.h"
 #include "cgi/form.h"
 #include "pages/statistics/player_statistics.h"
 #include "pages/statistics/statistics_columns.h"
@@ -41,7 +43,7 @@ struct StatisticsView {
 // everything is checked before the first byte is written. Ends the request
 // with 400 "Unknown column for sorting", "Index for filtering out of range"
 // or the filter's messages, and with the loader's 500s.
-void handle_statistics_page(const FormData& query);
+void handle_statistics_page(Request& request);
 
 // The periods of `scope` (not total) that contain games, oldest first, with
 // their game counts. `games` must be in order of start time, as the store
@@ -52,17 +54,17 @@ std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<cons
 void sort_player_statistics(std::vector<PlayerStatistics>& players, const StatisticsColumn& column);
 
 // The document's parts, written from the view.
-void write_statistics_title(StatisticsView& view);
-void write_statistics_head(StatisticsView& view);
-void write_statistics_body(StatisticsView& view);
-void write_statistics_content(StatisticsView& view);
-void write_statistics_form(StatisticsView& view);
-void write_statistics_table(StatisticsView& view);
+void write_statistics_title(ResponseWriter& out, StatisticsView& view);
+void write_statistics_head(ResponseWriter& out, StatisticsView& view);
+void write_statistics_body(ResponseWriter& out, StatisticsView& view);
+void write_statistics_content(ResponseWriter& out, StatisticsView& view);
+void write_statistics_form(ResponseWriter& out, StatisticsView& view);
+void write_statistics_table(ResponseWriter& out, StatisticsView& view);
 // One table row; `position` counts from 0 in the sorted order.
-void write_statistics_row(StatisticsView& view, const PlayerStatistics& record, std::size_t position);
+void write_statistics_row(ResponseWriter& out, StatisticsView& view, const PlayerStatistics& record, std::size_t position);
 
 // Writes `name` for a query value: ASCII letters, digits and "-._~" as they
 // are, every other byte as "%" and two uppercase hexadecimal digits.
-void write_url_encoded(std::string_view name);
+void write_url_encoded(ResponseWriter& out, std::string_view name);
 
 }  // namespace oche

@@ -1,5 +1,6 @@
 // Counting one player's darts: per section, per board number and in total,
 // over the whole store or one period.
+#include "platform/env.h"
 #include "pages/chart/chart_data.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +85,8 @@ std::string collect(const std::string& query) {
     if (chdir(directory.path().c_str()) != 0) std::abort();
     setenv("TZ", "Europe/Berlin", 1);
     const FormData form = parse_form_data(query);
-    Calendar calendar;
-    const ChartData data = collect_chart_data(form, calendar);
+    Calendar calendar(process_env());
+    const ChartData data = collect_chart_data(process_env(), form, calendar);
     std::printf("%s | sections %u-%u numbers %u-%u", counters(data).c_str(), data.section_range.min,
                 data.section_range.max, data.number_range.min, data.number_range.max);
     if (data.filter.index >= 0) std::printf(" | from %lld", static_cast<long long>(data.period_start));

@@ -7,7 +7,8 @@
 #include <regex>
 
 #include "cgi/response.h"
-#include "support/capture.h"
+#include "platform/env.h"
+#include "support/memory_env.h"
 #include "records/zone.h"
 
 namespace oche {
@@ -20,9 +21,9 @@ std::size_t occurrences(const std::string& text, const std::string& piece) {
 }
 
 std::string body_of(const ChartData& data) {
-  return testing::capture_output([&] {
-           Calendar calendar;
-           write_chart_body(ChartPage{data, calendar});
+  return testing::capture_response([&](ResponseWriter& out) {
+           Calendar calendar(process_env());
+           write_chart_body(out, ChartPage{data, calendar});
          })
       .output;
 }
@@ -102,7 +103,7 @@ TEST(ChartBody, ShowsNoneForAPlayerWithoutDarts) {
 }
 
 std::string shade(CountRange range, std::uint32_t count) {
-  return testing::capture_output([=] { write_heat_colour(range, count); }).output;
+  return testing::capture_response([=](ResponseWriter& out) { write_heat_colour(out, range, count); }).output;
 }
 
 TEST(WriteHeatColour, ScalesFromGreyToRed) {
@@ -123,7 +124,7 @@ TEST(WriteHeatColour, ScalesFromGreyToRed) {
 TEST(WriteHitTitle, GivesCountTotalAndPercentage) {
   ChartData data;
   auto title = [&](const char* name, const char* separator, std::uint32_t count) {
-    return testing::capture_output([&] { write_hit_title(data, name, separator, count); }).output;
+    return testing::capture_response([&](ResponseWriter& out) { write_hit_title(out, data, name, separator, count); }).output;
   };
   data.total_hits = 345;
   EXPECT_EQ(title("S20", ": ", 12), "\t\t\t\t<title>S20: 12/345 (3.48%)</title>\n");
@@ -139,12 +140,12 @@ TEST(ChartCaption, NamesThePeriodAndTheEscapedPlayer) {
   data.player = "Dr. <No> & Co";
   // The title, then the body up to the drawing.
   auto caption = [&] {
-    const std::string output = testing::capture_output([&] {
-                                 Calendar calendar;
+    const std::string output = testing::capture_response([&](ResponseWriter& out) {
+                                 Calendar calendar(process_env());
                                  const ChartPage page{data, calendar};
-                                 write_chart_title(page);
-                                 write_text("|");
-                                 write_chart_body(page);
+                                 write_chart_title(out, page);
+                                 out.text("|");
+                                 write_chart_body(out, page);
                                }).output;
     return output.substr(0, output.find("<svg"));
   };

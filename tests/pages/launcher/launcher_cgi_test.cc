@@ -2,7 +2,10 @@
 // body's length, and the start of the darts application (the test double).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <fstream>
@@ -181,12 +184,13 @@ TEST(LauncherCgi, ReadsExactlyTheBodyLengthItIsGiven) {
       {" 3", "POST", "a=b", "400 Invalid content length"},
       {"3 ", "POST", "a=b", "400 Invalid content length"},
       {"0x3", "POST", "a=b", "400 Invalid content length"},
-      {"18446744073709551616", "POST", "", "400 Invalid content length"},
-      {"18446744073709551615", "POST", "", "400 Invalid content length"},
-#ifndef __SANITIZE_ADDRESS__
-      // AddressSanitizer stops the program on an allocation it cannot serve.
-      {"1152921504606846976", "POST", "", "500 Failed to allocate memory"},
-#endif
+      // A claimed length beyond any launcher form is refused before anything
+      // is read or allocated, however little arrives.
+      {"18446744073709551616", "POST", "", "413 Request body too large"},
+      {"18446744073709551615", "POST", "", "413 Request body too large"},
+      {"3000000000", "POST", "1st-player=Ann&2nd-player=Bob&3rd-player=Cy", "413 Request body too large"},
+      {"8193", "POST", std::string(8193, 'a'), "413 Request body too large"},
+      {"8192", "POST", "1st-player=" + std::string(8181, 'a'), "failure form"},
       {"10", "POST", "a=b", "400 Failed to read complete request body"},
       // Bytes past the length are never read; a zero byte ends the text.
       {"007", "POST", "foo=bar&foo", "failure form"},
@@ -240,6 +244,34 @@ TEST(LauncherCgi, FailsWhenTheApplicationCannotStart) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.output.rfind("Status: 500 Internal Server Error\n", 0), 0u);
     EXPECT_EQ(testing::failure_text(result.output), "500 Failed to launch darts application");
+  }
+}
+
+// The page claims a start only for an application that is still running, or
+// ended well, after the moment it is given; it never waits for one that runs.
+TEST(LauncherCgi, TellsWhetherTheApplicationKeptRunning) {
+  struct Case {
+    const char* file;  // what the double is told to do
+    int value;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"exit-status.txt", 1, "500 Failed to launch darts application"},
+      {"exit-status.txt", 2, "500 Failed to launch darts application"},
+      {"sleep-seconds.txt", 30, "success form"},
+      {nullptr, 0, "success form"},  // ends at once, successfully
+  };
+  for (const Case& c : cases) {
+    testing::TemporaryDirectory directory;
+    testing::install_fake_application(directory.path());
+    if (c.file != nullptr) std::ofstream(directory.path() / c.file) << c.value;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(outcome(post(directory.path(), "1st-player=Ann")), c.outcome) << (c.file ? c.file : "plain");
+    // Well below the running double's 30 seconds: the response never waits for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    std::optional<testing::ProcessReport> report = testing::wait_for_process_report(directory.path());
+    ASSERT_TRUE(report);
+    if (c.value == 30) kill(report->pid, SIGTERM);
   }
 }
 

@@ -4,37 +4,34 @@
 
 #include <cstdio>
 
-#include "support/capture.h"
+#include "support/memory_env.h"
 #include "support/failure_text.h"
 
 namespace oche {
 namespace {
 
-bool only_com3_exists(std::string_view name) { return name == "COM3"; }
 
 // The arguments joined by "|" for a valid form, "invalid:" and the flagged
 // fields' keys for an invalid one, or the request failure.
 std::string validate(const std::string& body) {
-  static const char* const kFieldKeys[kLauncherFieldCount] = {
-      "com-port",   "score",      "mode",       "1st-player", "2nd-player", "3rd-player",
-      "4th-player", "5th-player", "6th-player", "7th-player", "8th-player", "9th-player"};
-  testing::Captured result = testing::capture_output([&] {
+  return testing::result_or_failure([&] {
+    testing::MemoryEnv env;
+    env.serial_ports = {"COM3"};
     const FormData form = parse_form_data(body);
     LauncherValidation validation;
-    if (validate_launcher_form(form, validation, only_com3_exists)) {
-      std::string joined;
+    std::string shown;
+    if (validate_launcher_form(form, validation, env)) {
       for (std::string_view argument : validation.arguments) {
-        if (!joined.empty()) joined += '|';
-        joined += argument;
+        if (!shown.empty()) shown += '|';
+        shown += argument;
       }
-      std::fputs(joined.c_str(), stdout);
     } else {
-      std::fputs("invalid:", stdout);
+      shown = "invalid:";
       for (std::size_t field = 0; field < kLauncherFieldCount; ++field)
-        if (validation.invalid[field]) std::printf(" %s", kFieldKeys[field]);
+        if (validation.invalid[field]) shown += " " + std::string(launcher_fields[field].key);
     }
+    return shown;
   });
-  return result.exit_status == 0 ? result.output : testing::failure_text(result.output);
 }
 
 TEST(ValidateLauncherForm, CollectsArgumentsOrMarksEveryInvalidField) {

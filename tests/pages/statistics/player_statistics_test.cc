@@ -1,5 +1,6 @@
 // Per-player counts recovered by replaying games: busts, misses, places and
 // round durations, over all games or one period.
+#include "platform/env.h"
 #include "pages/statistics/player_statistics.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ class SampleStore : public ::testing::Test {
   }
 
   testing::ScopedZone zone_{"Europe/Berlin"};
-  Calendar calendar_;
+  Calendar calendar_{process_env()};
   GameStore store_;
 };
 

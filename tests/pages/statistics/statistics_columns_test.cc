@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/capture.h"
+#include "support/memory_env.h"
 
 namespace oche {
 namespace {
@@ -74,7 +74,7 @@ TEST(StatisticsColumns, WriteCellsAndTheirTooltips) {
   for (const Case& c : cases) {
     const StatisticsColumn& row = column(c.key);
     const std::string label = std::string(row.header) + " of " + c.cell;
-    EXPECT_EQ(testing::capture_output([&] { row.write_cell(c.record); }).output, c.cell) << label;
+    EXPECT_EQ(testing::capture_response([&](ResponseWriter& out) { row.write_cell(out, c.record); }).output, c.cell) << label;
     const char* title = row.cell_title(c.record);
     EXPECT_EQ(title ? std::string(title) : "<none>", c.title ? c.title : "<none>") << label;
   }

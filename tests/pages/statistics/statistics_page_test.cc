@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/capture.h"
+#include "support/memory_env.h"
 
 namespace oche {
 namespace {
@@ -21,7 +21,7 @@ TEST(WriteUrlEncoded, KeepsOnlyUnreservedCharacters) {
       {"", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(testing::capture_output([&] { write_url_encoded(c.name); }).output, c.encoded) << c.name;
+    EXPECT_EQ(testing::capture_response([&](ResponseWriter& out) { write_url_encoded(out, c.name); }).output, c.encoded) << c.name;
 }
 
 }  // namespace

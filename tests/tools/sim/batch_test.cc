@@ -1,5 +1,6 @@
 // Batch histories: they load, they hold what the pages must cope with, and
 // the same seed gives the same files.
+#include "platform/env.h"
 #include "batch.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ std::variant<Features, std::string> load_features(const fs::path& directory, con
     if (chdir(directory.c_str()) != 0) std::abort();
     setenv("TZ", tz, 1);
     tzset();
-    Calendar calendar;
+    Calendar calendar(process_env());
     Features features = count_features(load_game_store(calendar), calendar);
     std::fwrite(&features, sizeof features, 1, stdout);
   });

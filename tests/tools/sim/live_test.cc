@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/env.h"
 #include "records/game_store.h"
 #include "support/capture.h"
 #include "support/cgi_process.h"
@@ -101,7 +102,7 @@ std::string load(const fs::path& directory) {
     if (chdir(directory.c_str()) != 0) std::abort();
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
-    Calendar calendar;
+    Calendar calendar(process_env());
     GameStore store = load_game_store(calendar);
     for (const Game& game : store.games) {
       int rounds = 0;
