@@ -1,6 +1,7 @@
 #include "support/web_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -82,6 +83,11 @@ WebServer::WebServer(const std::string& root, const std::string& data_dir, const
   const std::string config = root_ + (apache ? "/apache.conf" : "/lighttpd.conf");
   pid_ = fork();
   if (pid_ == 0) {
+    // A group of its own, stopped as a whole: Apache's CGI daemon outlives a
+    // server stopped before it has set up its signals, and would hold the
+    // test's output open.
+    setpgid(0, 0);
+    if (int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDOUT_FILENO);
     if (apache) {
       execlp("apache2", "apache2", "-DFOREGROUND", "-f", config.c_str(), static_cast<char*>(nullptr));
     } else {
@@ -89,15 +95,13 @@ WebServer::WebServer(const std::string& root, const std::string& data_dir, const
     }
     _exit(127);
   }
+  setpgid(pid_, pid_);  // whichever of the two runs first
   for (int attempt = 0; attempt < 500; ++attempt) {
     if (int fd = connect_to(port_); fd >= 0) {
       close(fd);
       return;
     }
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      break;
-    }
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   stop();
@@ -109,8 +113,8 @@ WebServer::~WebServer() { stop(); }
 
 void WebServer::stop() {
   if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    kill(-pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);  // at once when it was reaped already
     pid_ = -1;
   }
 }

@@ -51,16 +51,23 @@ export async function startServer({ kind = "lighttpd", sourceDir, program, data,
     stdio: ["ignore", "ignore", "inherit"],
   });
   const [command, args] = SERVERS[kind](root);
+  // A group of its own, stopped as a whole: Apache's CGI daemon outlives a
+  // server stopped before it has set up its signals.
   const server = spawn(command, args, {
     env: environment,
     stdio: ["ignore", "ignore", "inherit"],
+    detached: true,
   });
   let exited = false;
   const exit = new Promise((resolve) => server.on("close", () => resolve((exited = true))));
   server.on("error", () => {});
 
   async function stop(remove = true) {
-    if (!exited) server.kill("SIGTERM");
+    try {
+      process.kill(-server.pid, "SIGTERM");
+    } catch {
+      // The whole group has ended.
+    }
     await exit;
     if (remove) rmSync(root, { recursive: true, force: true });
   }
