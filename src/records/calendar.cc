@@ -71,8 +71,8 @@ const Calendar::Day& Calendar::local_day(std::int64_t day_number, int is_dst) {
     LocalDateTime first = civil_from_seconds(day_number * kDay);
     LocalDateTime last = civil_from_seconds(day_number * kDay + kDay - 1);
     first.is_dst = last.is_dst = is_dst;
-    std::optional<std::int64_t> start = platform::make_time(first);
-    std::optional<std::int64_t> end = platform::make_time(last);
+    std::optional<std::int64_t> start = env_.make_time(first);
+    std::optional<std::int64_t> end = env_.make_time(last);
     Day& day = entry->second;
     if (start && end && *end - *start == kDay - 1 && first.is_dst == last.is_dst &&
         local_seconds_of(*start, first) == local_seconds_of(*end, last)) {
@@ -89,8 +89,8 @@ const Calendar::Day& Calendar::utc_day(std::int64_t day_number) {
   auto [entry, inserted] = utc_days_.try_emplace(day_number);
   if (inserted) {
     std::int64_t start = day_number * kDay, end = start + kDay - 1;
-    std::optional<LocalDateTime> first = platform::local_time(start);
-    std::optional<LocalDateTime> last = platform::local_time(end);
+    std::optional<LocalDateTime> first = env_.local_time(start);
+    std::optional<LocalDateTime> last = env_.local_time(end);
     if (first && last && first->is_dst == last->is_dst &&
         local_seconds_of(start, *first) == local_seconds_of(end, *last)) {
       std::int64_t offset = local_seconds_of(start, *first);
@@ -105,7 +105,7 @@ const Calendar::Day& Calendar::utc_day(std::int64_t day_number) {
 std::optional<std::int64_t> Calendar::make_time(LocalDateTime& fields) {
   std::int64_t seconds = local_seconds(fields);
   const Day& day = local_day(floor_div(seconds, kDay), dst_flag(fields.is_dst));
-  if (!day.regular) return platform::make_time(fields);
+  if (!day.regular) return env_.make_time(fields);
   std::int64_t time = seconds - day.shift;
   if (!in_range(time)) return std::nullopt;
   fields = civil_from_seconds(time + day.offset);
@@ -125,7 +125,7 @@ std::optional<Calendar::DayStart> Calendar::plain_day(int year, int month, int d
 std::optional<LocalDateTime> Calendar::local_time(std::int64_t time) {
   if (!in_range(time)) return std::nullopt;
   const Day& day = utc_day(floor_div(time, kDay));
-  if (!day.regular) return platform::local_time(time);
+  if (!day.regular) return env_.local_time(time);
   LocalDateTime fields = civil_from_seconds(time + day.offset);
   fields.is_dst = day.is_dst;
   return fields;
@@ -134,7 +134,7 @@ std::optional<LocalDateTime> Calendar::local_time(std::int64_t time) {
 bool Calendar::ctime_text(std::int64_t time, char (&text)[26]) {
   std::optional<LocalDateTime> local = local_time(time);
   if (!local) return false;
-  platform::format_ctime(*local, text);
+  env_.format_ctime(*local, text);
   return true;
 }
 

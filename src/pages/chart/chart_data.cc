@@ -4,7 +4,8 @@
 #include <span>
 
 #include "cgi/failure.h"
-#include "records/game_store.h"
+#include "pages/load_records.h"
+#include "pages/period_query.h"
 
 namespace oche {
 namespace {
@@ -23,7 +24,7 @@ void count_period(ChartData& data, const GameStore& store, Calendar& calendar, b
   for (const Game& game : store.games) {
     if (periods.opens_period(game.start_time)) {
       if (periods.number() == data.filter.index) break;  // the selected period is complete
-      periods.open(game.start_time);
+      if (!periods.open(game.start_time)) fail_internal("Failed to convert date");
     }
     if (periods.number() == data.filter.index) count_player_hits(data, game, found);
   }
@@ -34,7 +35,7 @@ void count_period(ChartData& data, const GameStore& store, Calendar& calendar, b
 }  // namespace
 
 ChartData collect_chart_data(const FormData& query, Calendar& calendar) {
-  GameStore store = load_game_store(calendar);
+  GameStore store = load_game_store_or_fail(calendar);
   ChartData data;
   const std::optional<std::string_view> player = find_form_value(query, "player");
   if (!player) fail_bad_request("Missing parameter for player name");

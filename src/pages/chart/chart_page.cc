@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cgi/response.h"
+#include "pages/period_query.h"
 
 namespace oche {
 namespace {
@@ -75,7 +76,7 @@ void write_number_label(const ChartData& data, int number, double middle_angle) 
 }  // namespace
 
 void handle_chart_page(const FormData& query) {
-  Calendar calendar;
+  Calendar calendar(process_env());
   const ChartData data = collect_chart_data(query, calendar);
   const ChartPage page{data, calendar};
   write_content_type_header();

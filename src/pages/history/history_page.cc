@@ -8,7 +8,7 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
-#include "records/game_store.h"
+#include "pages/load_records.h"
 
 namespace oche {
 namespace {
@@ -135,8 +135,8 @@ void write_last_dart_start(GameTable& table, PlayerColumn& column, const Round& 
 }  // namespace
 
 void handle_history_page(const FormData& query) {
-  Calendar calendar;
-  GameStore store = load_game_store(calendar);
+  Calendar calendar(process_env());
+  GameStore store = load_game_store_or_fail(calendar);
   const int game_count = static_cast<int>(store.games.size());
   const Paging paging = read_paging(query, game_count);
   const HistoryView view{store.games, game_count, paging.size, paging.index, calendar};

@@ -4,7 +4,8 @@
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
-#include "records/game_store.h"
+#include "pages/load_records.h"
+#include "pages/period_query.h"
 
 namespace oche {
 namespace {
@@ -65,9 +66,9 @@ void write_column_head(const StatisticsView& view, const StatisticsColumn& colum
 }  // namespace
 
 void handle_statistics_page(const FormData& query) {
-  Calendar calendar;
+  Calendar calendar(process_env());
   // Lives until the page is written: the records refer to its names.
-  GameStore store = load_game_store(calendar);
+  GameStore store = load_game_store_or_fail(calendar);
   StatisticsView view{.calendar = calendar, .filter = parse_period_filter(query)};
   view.column = &parse_sort_column(query);
   if (view.filter.scope != Scope::kTotal && !store.games.empty())
@@ -88,7 +89,7 @@ std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<cons
   PeriodNumbering numbering(calendar, scope);
   for (const Game& game : games) {
     if (numbering.opens_period(game.start_time)) {
-      numbering.open(game.start_time);
+      if (!numbering.open(game.start_time)) fail_internal("Failed to convert date");
       entries.push_back({numbering.current(), 0});
     }
     ++entries.back().game_count;

@@ -84,7 +84,7 @@ std::string collect(const std::string& query) {
     if (chdir(directory.path().c_str()) != 0) std::abort();
     setenv("TZ", "Europe/Berlin", 1);
     const FormData form = parse_form_data(query);
-    Calendar calendar;
+    Calendar calendar(process_env());
     const ChartData data = collect_chart_data(form, calendar);
     std::printf("%s | sections %u-%u numbers %u-%u", counters(data).c_str(), data.section_range.min,
                 data.section_range.max, data.number_range.min, data.number_range.max);

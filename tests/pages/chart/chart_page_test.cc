@@ -21,7 +21,7 @@ std::size_t occurrences(const std::string& text, const std::string& piece) {
 
 std::string body_of(const ChartData& data) {
   return testing::capture_output([&] {
-           Calendar calendar;
+           Calendar calendar(process_env());
            write_chart_body(ChartPage{data, calendar});
          })
       .output;
@@ -140,7 +140,7 @@ TEST(ChartCaption, NamesThePeriodAndTheEscapedPlayer) {
   // The title, then the body up to the drawing.
   auto caption = [&] {
     const std::string output = testing::capture_output([&] {
-                                 Calendar calendar;
+                                 Calendar calendar(process_env());
                                  const ChartPage page{data, calendar};
                                  write_chart_title(page);
                                  write_text("|");

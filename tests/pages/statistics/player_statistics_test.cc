@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "records/game_store.h"
+#include "pages/load_records.h"
 #include "records/zone.h"
 
 namespace oche {
@@ -126,12 +126,12 @@ class SampleStore : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(OCHE_SOURCE_DIR) / "tests/data/sample-berlin");
-    store_ = load_game_store(calendar_);
+    store_ = load_game_store_or_fail(calendar_);
     std::filesystem::current_path(previous);
   }
 
   testing::ScopedZone zone_{"Europe/Berlin"};
-  Calendar calendar_;
+  Calendar calendar_{process_env()};
   GameStore store_;
 };
 
@@ -164,7 +164,7 @@ TEST_F(SampleStore, DaysAddUpToTheTotals) {
   PeriodNumbering days(calendar_, Scope::kDay);
   for (const Game& game : store_.games) {
     if (!days.opens_period(game.start_time)) continue;
-    days.open(game.start_time);
+    ASSERT_TRUE(days.open(game.start_time));
     for (const PlayerStatistics& day : collect_player_statistics(store_.games, days.current())) {
       PlayerStatistics& sum = sums[day.name];
       sum.game_count += day.game_count;

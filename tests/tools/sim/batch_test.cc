@@ -12,7 +12,7 @@
 #include <sstream>
 #include <variant>
 
-#include "records/game_store.h"
+#include "pages/load_records.h"
 #include "support/capture.h"
 #include "support/failure_text.h"
 #include "support/launch.h"
@@ -98,8 +98,8 @@ std::variant<Features, std::string> load_features(const fs::path& directory, con
     if (chdir(directory.c_str()) != 0) std::abort();
     setenv("TZ", tz, 1);
     tzset();
-    Calendar calendar;
-    Features features = count_features(load_game_store(calendar), calendar);
+    Calendar calendar(process_env());
+    Features features = count_features(load_game_store_or_fail(calendar), calendar);
     std::fwrite(&features, sizeof features, 1, stdout);
   });
   if (result.exit_status != 0 || result.output.size() != sizeof(Features)) {

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "records/game_store.h"
+#include "pages/load_records.h"
 #include "support/capture.h"
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
@@ -101,8 +101,8 @@ std::string load(const fs::path& directory) {
     if (chdir(directory.c_str()) != 0) std::abort();
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
-    Calendar calendar;
-    GameStore store = load_game_store(calendar);
+    Calendar calendar(process_env());
+    GameStore store = load_game_store_or_fail(calendar);
     for (const Game& game : store.games) {
       int rounds = 0;
       bool complete = false;
