@@ -156,7 +156,7 @@ std::optional<CsvRow> CsvReader::read_plain_line() {
   if (count == 0) return std::nullopt;
   begin_ = at_file_end ? end_ : line_end + 1 - block_.get();
   end_reached_ = at_file_end;
-  next_line_ += at_file_end ? 0 : 1;
+  ++next_line_;  // past the file's end no row follows, so one too many there does no harm
   return CsvRow(fields_.data(), count);
 }
 

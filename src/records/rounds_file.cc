@@ -89,16 +89,17 @@ std::optional<RoundRow> RoundsReader::read_round() {
 
   bool gap = false;
   int total = 0;
-  for (int dart_field = kFirstDartField; dart_field < kFirstDartField + 3; ++dart_field) {
-    if (!has(dart_field)) [[unlikely]] return fail(kNoMoreFields, dart_field);
-    const std::string_view name = field(dart_field);
+  for (std::size_t dart = kFirstDartField - 1; dart < kFirstDartField + 2; ++dart) {  // 0-based
+    if (dart >= fields.size()) [[unlikely]] return fail(kNoMoreFields, static_cast<int>(dart) + 1);
+    const std::string_view name = fields[dart];
     if (name.empty()) {
       gap = true;
       continue;
     }
-    if (gap) [[unlikely]] return fail("Empty scoring section was followed by non-empty one in CSV file", dart_field);
+    if (gap) [[unlikely]]
+      return fail("Empty scoring section was followed by non-empty one in CSV file", static_cast<int>(dart) + 1);
     const Section* section = find_section(name);
-    if (section == nullptr) [[unlikely]] return fail("Invalid scoring section in CSV file", dart_field);
+    if (section == nullptr) [[unlikely]] return fail("Invalid scoring section in CSV file", static_cast<int>(dart) + 1);
     round.add_section(*section);
     total += section->score;
   }
