@@ -90,7 +90,7 @@ LoadResult load_game_store(Env& env, Calendar& calendar) {
   if (!games_file) return file_fault("Failed to open file", kGamesFileName);
   // The darts application appends under an exclusive lock on the games file;
   // this keeps its half-done appends out of what is read. Closing the file
-  // releases it; on a fault the files close as they go.
+  // releases it; on a fault the files are closed as they are dropped.
   if (!games_file->lock(LockKind::kShared)) return file_fault("Failed to lock file", kGamesFileName);
   GameStore store;
   if (std::optional<DataFault> fault = read_records(*rounds_file, *games_file, calendar, store)) return *fault;

@@ -1,5 +1,5 @@
 // All recorded games, loaded from "Games.csv" and "Rounds.csv" in the working
-// directory, every round replayed and checked by the rules.
+// directory of an Env, every round replayed and checked by the rules.
 #pragma once
 
 #include <utility>
@@ -20,7 +20,8 @@ struct GameStore {
 };
 
 // What a load gives: the store, or the first fault of the files. Owns the
-// store; a caller takes it out with take_store() or reads it in place.
+// store; a caller takes it out with take_store() or reads it in place. Made
+// implicitly from either, so that the loader returns whichever it has.
 class LoadResult {
  public:
   LoadResult(GameStore store) : value_(std::move(store)) {}
@@ -34,6 +35,7 @@ class LoadResult {
 
   // The store; only when the files loaded.
   GameStore& store() { return std::get<GameStore>(value_); }
+  const GameStore& store() const { return std::get<GameStore>(value_); }
   GameStore take_store() { return std::move(store()); }
 
  private:
