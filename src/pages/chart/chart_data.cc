@@ -5,6 +5,7 @@
 
 #include "cgi/failure.h"
 #include "pages/load_records.h"
+#include "pages/period_query.h"
 
 namespace oche {
 namespace {
@@ -23,7 +24,7 @@ void count_period(ChartData& data, const GameStore& store, Calendar& calendar, b
   for (const Game& game : store.games) {
     if (periods.opens_period(game.start_time)) {
       if (periods.number() == data.filter.index) break;  // the selected period is complete
-      periods.open(game.start_time);
+      if (!periods.open(game.start_time)) fail_internal("Failed to convert date");
     }
     if (periods.number() == data.filter.index) count_player_hits(data, game, found);
   }

@@ -5,6 +5,7 @@
 #include "cgi/failure.h"
 #include "cgi/response.h"
 #include "pages/load_records.h"
+#include "pages/period_query.h"
 
 namespace oche {
 namespace {
@@ -90,7 +91,7 @@ std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<cons
   PeriodNumbering numbering(calendar, scope);
   for (const Game& game : games) {
     if (numbering.opens_period(game.start_time)) {
-      numbering.open(game.start_time);
+      if (!numbering.open(game.start_time)) fail_internal("Failed to convert date");
       entries.push_back({numbering.current(), 0});
     }
     ++entries.back().game_count;

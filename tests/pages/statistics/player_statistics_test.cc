@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "records/game_store.h"
+#include "pages/load_records.h"
 #include "records/zone.h"
 
 namespace oche {
@@ -127,7 +127,7 @@ class SampleStore : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(OCHE_SOURCE_DIR) / "tests/data/sample-berlin");
-    store_ = load_game_store(calendar_);
+    store_ = load_records(process_env(), calendar_);
     std::filesystem::current_path(previous);
   }
 
@@ -165,7 +165,7 @@ TEST_F(SampleStore, DaysAddUpToTheTotals) {
   PeriodNumbering days(calendar_, Scope::kDay);
   for (const Game& game : store_.games) {
     if (!days.opens_period(game.start_time)) continue;
-    days.open(game.start_time);
+    ASSERT_TRUE(days.open(game.start_time));
     for (const PlayerStatistics& day : collect_player_statistics(store_.games, days.current())) {
       PlayerStatistics& sum = sums[day.name];
       sum.game_count += day.game_count;

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <variant>
 
-#include "records/game_store.h"
+#include "pages/load_records.h"
 #include "support/capture.h"
 #include "support/failure_text.h"
 #include "support/launch.h"
@@ -100,7 +100,7 @@ std::variant<Features, std::string> load_features(const fs::path& directory, con
     setenv("TZ", tz, 1);
     tzset();
     Calendar calendar(process_env());
-    Features features = count_features(load_game_store(calendar), calendar);
+    Features features = count_features(load_records(process_env(), calendar), calendar);
     std::fwrite(&features, sizeof features, 1, stdout);
   });
   if (result.exit_status != 0 || result.output.size() != sizeof(Features)) {

@@ -15,8 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/env.h"
-#include "records/game_store.h"
+#include "pages/load_records.h"
 #include "support/capture.h"
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
@@ -103,7 +102,7 @@ std::string load(const fs::path& directory) {
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
     Calendar calendar(process_env());
-    GameStore store = load_game_store(calendar);
+    GameStore store = load_records(process_env(), calendar);
     for (const Game& game : store.games) {
       int rounds = 0;
       bool complete = false;
