@@ -8,7 +8,7 @@
 #include <ctime>
 #include <random>
 
-#include "support/memory_file.h"
+#include "support/memory_env.h"
 #include "zone.h"
 
 namespace oche {
@@ -89,7 +89,7 @@ const Zone kZones[] = {
 TEST(Calendar, MakesTheLibrarysTimesAroundClockChanges) {
   for (const Zone& zone : kZones) {
     testing::ScopedZone scoped(zone.tz);
-    testing::MemoryFileEnv env;
+    testing::MemoryEnv env;
     Calendar calendar(env);
     for (const LocalDateTime& change : zone.changes) {
       for (int day = change.day - 2; day <= change.day + 2; ++day) {
@@ -109,7 +109,7 @@ TEST(Calendar, MakesTheLibrarysTimesAroundClockChanges) {
 
 TEST(Calendar, LetsTheZoneDecideOnTimesShownTwiceOrSkipped) {
   testing::ScopedZone scoped("Europe/Berlin");
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   Calendar calendar(env);
   EXPECT_EQ(cached_make_time(calendar, at(2024, 9, 27, 2, 30, 0, -1)).time, 1729989000);  // 00:30 UTC, summer time
   EXPECT_EQ(cached_make_time(calendar, at(2024, 2, 31, 2, 30, 0, -1)).time, 1711848600);  // 01:30 UTC, 03:30 summer time
@@ -121,7 +121,7 @@ TEST(Calendar, MakesTheLibrarysTimesForRandomFields) {
   auto between = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
   for (const Zone& zone : kZones) {
     testing::ScopedZone scoped(zone.tz);
-    testing::MemoryFileEnv env;
+    testing::MemoryEnv env;
     Calendar calendar(env);
     for (int i = 0; i < 20000; ++i) {
       LocalDateTime fields = at(between(1968, 3002), between(-2, 13), between(-9, 40), between(-9, 30),
@@ -137,7 +137,7 @@ TEST(Calendar, GivesTheLibrarysLocalTimes) {
   std::mt19937 random(11);
   for (const Zone& zone : kZones) {
     testing::ScopedZone scoped(zone.tz);
-    testing::MemoryFileEnv env;
+    testing::MemoryEnv env;
     Calendar calendar(env);
     std::vector<std::int64_t> times = {-1, 0, platform::kLatestTime, platform::kLatestTime + 1};
     for (const LocalDateTime& change : zone.changes) {
@@ -160,7 +160,7 @@ TEST(Calendar, GivesTheLibrarysLocalTimes) {
 
 TEST(Calendar, WritesCtimeTextWithAZeroPaddedDay) {
   testing::ScopedZone scoped("Europe/Berlin");
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   Calendar calendar(env);
   char text[26];
   ASSERT_TRUE(calendar.ctime_text(1578229402, text));

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/memory_file.h"
+#include "support/memory_env.h"
 #include "zone.h"
 
 namespace oche {
@@ -45,7 +45,7 @@ std::string locate(const DataFault& fault) {
 
 // Loads the files of `env` under TZ=Europe/Berlin: the store described, or
 // the fault located.
-std::string load_from(testing::MemoryFileEnv& env) {
+std::string load_from(testing::MemoryEnv& env) {
   testing::ScopedZone zone("Europe/Berlin");
   Calendar calendar(env);
   LoadResult result = load_game_store(env, calendar);
@@ -54,7 +54,7 @@ std::string load_from(testing::MemoryFileEnv& env) {
 
 // Loads the pair; absent files are not there.
 std::string load(const std::optional<std::string>& games, const std::optional<std::string>& rounds) {
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   if (games) env.add_file("Games.csv", *games);
   if (rounds) env.add_file("Rounds.csv", *rounds);
   return load_from(env);
@@ -245,7 +245,7 @@ TEST(LoadGameStore, ReportsFaultsOfFileAccess) {
        "Games.csv:0:0 Failed to lock file"},
   };
   for (const Case& c : cases) {
-    testing::MemoryFileEnv env;
+    testing::MemoryEnv env;
     env.add_file("Games.csv", kGame, c.games);
     env.add_file("Rounds.csv", kRounds, c.rounds);
     EXPECT_EQ(load_from(env), c.outcome) << c.name;
@@ -253,7 +253,7 @@ TEST(LoadGameStore, ReportsFaultsOfFileAccess) {
 }
 
 TEST(LoadGameStore, ReadsTheGamesUnderASharedLockAndClosesBothFiles) {
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   env.add_file("Games.csv", kGame);
   env.add_file("Rounds.csv", kRounds);
   ASSERT_EQ(load_from(env), kStored);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "support/memory_file.h"
+#include "support/memory_env.h"
 #include "zone.h"
 
 namespace oche {
@@ -13,7 +13,7 @@ namespace {
 
 TEST(PeriodBounds, FollowTheLocalCalendar) {
   testing::ScopedZone zone("Europe/Berlin");
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   Calendar calendar(env);
   struct Case {
     const char* name;
@@ -49,7 +49,7 @@ TEST(PeriodBounds, FollowTheLocalCalendar) {
 // nothing, and the numbering stays where it was.
 TEST(PeriodBounds, AreNothingWhenTheDateDoesNotConvert) {
   testing::ScopedZone zone("Europe/Berlin");
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   Calendar calendar(env);
   EXPECT_EQ(period_bounds(calendar, Scope::kDay, platform::kLatestTime + 1), std::nullopt);
   EXPECT_EQ(period_bounds(calendar, Scope::kDay, -1), std::nullopt);
@@ -62,7 +62,7 @@ TEST(PeriodBounds, AreNothingWhenTheDateDoesNotConvert) {
 
 TEST(PeriodNumbering, NumbersOnlyPeriodsWithGames) {
   testing::ScopedZone zone("Europe/Berlin");
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   Calendar calendar(env);
   // Jan 15 2019, twice; Mar 1 2020 at midnight and Mar 15; Apr 1 2020 at midnight.
   const std::int64_t starts[] = {1547506800, 1547506800, 1583017200, 1584226800, 1585692000};

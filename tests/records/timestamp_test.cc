@@ -9,7 +9,7 @@
 
 #include "platform/env.h"
 #include "records/games_file.h"
-#include "support/memory_file.h"
+#include "support/memory_env.h"
 #include "zone.h"
 
 namespace oche {
@@ -52,7 +52,7 @@ std::string written(std::time_t time, bool dst_marker) {
 
 TEST(ParseTimestamp, ReadsTheWrittenForm) {
   testing::ScopedZone zone("Europe/Berlin");
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   Calendar calendar(env);
   struct Case {
     const char* text;
@@ -93,7 +93,7 @@ TEST(ParseTimestamp, ReadsTheWrittenForm) {
 TEST(ParseTimestamp, AgreesWithTheLibraryOnDaylightSavingTimes) {
   for (const char* tz : {"Europe/Berlin", "America/New_York"}) {
     testing::ScopedZone zone(tz);
-    testing::MemoryFileEnv env;
+    testing::MemoryEnv env;
     Calendar calendar(env);
     TimestampReader reader(calendar);  // remembers dates, as the files' readers do
     // Every 20 minutes through two years, written with and without the marker,
@@ -110,7 +110,7 @@ TEST(ParseTimestamp, AgreesWithTheLibraryOnDaylightSavingTimes) {
 
 TEST(ParseTimestamp, AgreesWithTheLibraryOnMangledTexts) {
   testing::ScopedZone zone("Europe/Berlin");
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   Calendar calendar(env);
   TimestampReader reader(calendar);
   std::mt19937 random(3);
@@ -134,7 +134,7 @@ TEST(ParseTimestamp, AgreesWithTheLibraryOnMangledTexts) {
 
 TEST(FormatTimestamp, WritesTheCtimeTextWithTheDaylightSavingMarker) {
   testing::ScopedZone zone("Europe/Berlin");
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   Calendar calendar(env);
   EXPECT_EQ(format_timestamp(calendar, 1578229402), "Sun Jan 05 14:03:22 2020");
   EXPECT_EQ(format_timestamp(calendar, 1721995199), "Fri Jul 26 13:59:59 2024 DST");
@@ -152,7 +152,7 @@ TEST(FormatTimestamp, ReadsBackToTheSameTimeAcrossTheRepeatedHour) {
   for (const Night& night : {Night{"Europe/Berlin", 1729990800, 1729989000},
                              Night{"America/New_York", 1730613600, 1730611800}}) {
     testing::ScopedZone zone(night.tz);
-    testing::MemoryFileEnv env;
+    testing::MemoryEnv env;
     Calendar calendar(env);
     for (std::int64_t time = night.change - 3 * 3600; time < night.change + 3 * 3600; time += 59) {
       std::optional<std::string> text = format_timestamp(calendar, time);

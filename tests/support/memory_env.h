@@ -15,19 +15,26 @@
 
 #include "cgi/response.h"
 #include "platform/env.h"
+#include "support/memory_file.h"
 
 namespace oche::testing {
 
 class MemoryEnv final : public Env {
  public:
-  // The calls that can be made to fail.
-  enum class Call { kRequestRead, kWrite, kOpen, kRead, kLock, kClose, kStart, kCount };
+  // The calls that can be made to fail; reads, locks and closes of a file
+  // fail through the file's own faults (add_file).
+  enum class Call { kRequestRead, kWrite, kOpen, kStart, kCount };
 
   std::map<std::string, std::string, std::less<>> variables;
   std::string request_body;
   std::map<std::string, std::string, std::less<>> files;  // the working directory: name and contents
   std::set<std::string, std::less<>> serial_ports;
-  bool exclusive_lock_held = false;  // another process holds Games.csv's exclusive lock
+
+  // Puts a file into the working directory whose reads, lock or close fail
+  // as `faults` say.
+  void add_file(const std::string& name, std::string content, MemoryFile::Faults faults = {});
+  // What was done with a file when it was last opened; empty before.
+  const MemoryFile::Log& log(const std::string& name) { return logs_[name]; }
 
   std::string response;                     // every byte written so far
   std::vector<std::string> started;         // the command lines of started processes
@@ -56,6 +63,8 @@ class MemoryEnv final : public Env {
 
  private:
   std::size_t request_read_ = 0;
+  std::map<std::string, MemoryFile::Faults, std::less<>> faults_;
+  std::map<std::string, MemoryFile::Log, std::less<>> logs_;
   std::array<int, static_cast<std::size_t>(Call::kCount)> fail_at_{};
   std::array<bool, static_cast<std::size_t>(Call::kCount)> fail_after_{};
   std::array<int, static_cast<std::size_t>(Call::kCount)> counts_{};

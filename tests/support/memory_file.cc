@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/local_time.h"
 
 namespace oche::testing {
 
@@ -25,35 +24,6 @@ bool MemoryFile::lock(LockKind kind) {
 bool MemoryFile::close() {
   if (log_ != nullptr) log_->closed = true;
   return !faults_.close;
-}
-
-void MemoryFileEnv::add_file(const std::string& name, std::string content, MemoryFile::Faults faults) {
-  files_[name] = {std::move(content), faults, {}};
-}
-
-bool MemoryFileEnv::write_response(std::string_view bytes) {
-  response_ += bytes;
-  return true;
-}
-
-std::unique_ptr<InputFile> MemoryFileEnv::open_file(std::string_view name) {
-  auto found = files_.find(name);
-  if (found == files_.end()) return nullptr;
-  Entry& entry = found->second;
-  entry.log = {};
-  return std::make_unique<MemoryFile>(entry.content, entry.faults, &entry.log);
-}
-
-std::optional<std::int64_t> MemoryFileEnv::make_time(platform::LocalDateTime& fields) {
-  return platform::make_time(fields);
-}
-
-std::optional<platform::LocalDateTime> MemoryFileEnv::local_time(std::int64_t time) {
-  return platform::local_time(time);
-}
-
-void MemoryFileEnv::format_ctime(const platform::LocalDateTime& local, char (&text)[26]) {
-  platform::format_ctime(local, text);
 }
 
 }  // namespace oche::testing

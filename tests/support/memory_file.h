@@ -1,10 +1,8 @@
-// Data files held in memory, and an Env that serves them, so that tests of
-// the records need no files on disk and can make a read, a lock or a close
-// fail on demand.
+// A data file held in memory, so that tests need no files on disk and can
+// make a read, a lock or a close fail on demand. MemoryEnv serves them.
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -64,38 +62,6 @@ class MemoryFile final : public InputFile {
   Faults faults_;
   Log* log_;
   std::size_t position_ = 0;
-};
-
-// An Env whose working directory holds the files added to it, each opened as
-// a fresh MemoryFile. Local time is the platform's in the zone TZ names, so a
-// test sets TZ (tests/records/zone.h). Nothing else of the Env is there: no
-// variables, an empty request, a response that is kept, no process, no port.
-class MemoryFileEnv final : public Env {
- public:
-  void add_file(const std::string& name, std::string content, MemoryFile::Faults faults = {});
-  // The log of a file added before; empty until the file is opened.
-  const MemoryFile::Log& log(const std::string& name) const { return files_.at(name).log; }
-
-  const std::string& response() const { return response_; }
-
-  std::optional<std::string_view> variable(std::string_view) override { return std::nullopt; }
-  std::optional<std::size_t> read_request(std::span<char>) override { return 0; }
-  bool write_response(std::string_view bytes) override;
-  std::unique_ptr<InputFile> open_file(std::string_view name) override;
-  bool start_process(std::string_view, std::string&) override { return false; }
-  bool serial_port_exists(std::string_view) override { return false; }
-  std::optional<std::int64_t> make_time(platform::LocalDateTime& fields) override;
-  std::optional<platform::LocalDateTime> local_time(std::int64_t time) override;
-  void format_ctime(const platform::LocalDateTime& local, char (&text)[26]) override;
-
- private:
-  struct Entry {
-    std::string content;
-    MemoryFile::Faults faults;
-    MemoryFile::Log log;
-  };
-  std::map<std::string, Entry, std::less<>> files_;
-  std::string response_;
 };
 
 }  // namespace oche::testing

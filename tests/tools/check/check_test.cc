@@ -17,7 +17,7 @@
 #include "records/zone.h"
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
-#include "support/memory_file.h"
+#include "support/memory_env.h"
 #include "support/temporary_directory.h"
 
 namespace oche::check {
@@ -84,7 +84,7 @@ std::string expected_report(const BrokenFiles& files) { return std::string(files
 
 CheckReport check_in_memory(const std::optional<std::string>& games, const std::optional<std::string>& rounds) {
   testing::ScopedZone zone("Europe/Berlin");
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   if (games) env.add_file("Games.csv", *games);
   if (rounds) env.add_file("Rounds.csv", *rounds);
   Calendar calendar(env);
