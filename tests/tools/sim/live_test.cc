@@ -15,8 +15,9 @@
 #include <sstream>
 #include <thread>
 
-#include "pages/load_records.h"
-#include "support/capture.h"
+#include "records/game_store.h"
+#include "support/memory_env.h"
+#include "records/zone.h"
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
 #include "support/launch.h"
@@ -96,31 +97,32 @@ Finished run_vantor(const fs::path& directory, const std::vector<std::string>& a
 
 // The games of `directory` loaded in Berlin time, one line each: the number
 // of players, "complete" or "open", and the rounds; or the failure's text.
-std::string load(const fs::path& directory) {
-  testing::Captured result = testing::capture_output([&] {
-    if (chdir(directory.c_str()) != 0) std::abort();
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-    Calendar calendar(process_env());
-    GameStore store = load_records(process_env(), calendar);
-    for (const Game& game : store.games) {
-      int rounds = 0;
-      bool complete = false;
-      replay_game(game, [&](int, const Round&, const GameReplay::Outcome& outcome) {
-        ++rounds;
-        complete = outcome.place == static_cast<int>(game.players.size()) - 1;
-      });
-      std::printf("%zu %s %d\n", game.players.size(), complete ? "complete" : "open", rounds);
-    }
-  });
-  return result.exit_status == 0 ? result.output : "load failed: " + testing::failure_text(result.output);
-}
-
 std::string read_file(const fs::path& file) {
   std::ifstream stream(file, std::ios::binary);
   std::ostringstream text;
   text << stream.rdbuf();
   return text.str();
+}
+
+std::string load(const fs::path& directory) {
+  testing::ScopedZone zone("Europe/Berlin");
+  testing::MemoryEnv env;
+  env.add_file("Games.csv", read_file(directory / "Games.csv"));
+  env.add_file("Rounds.csv", read_file(directory / "Rounds.csv"));
+  Calendar calendar(env);
+  LoadResult loaded = load_game_store(env, calendar);
+  if (!loaded) return "load failed: " + std::string(loaded.fault().message);
+  std::string shown;
+  for (const Game& game : loaded.store().games) {
+    int rounds = 0;
+    bool complete = false;
+    replay_game(game, [&](int, const Round&, const GameReplay::Outcome& outcome) {
+      ++rounds;
+      complete = outcome.place == static_cast<int>(game.players.size()) - 1;
+    });
+    shown += std::to_string(game.players.size()) + (complete ? " complete " : " open ") + std::to_string(rounds) + "\n";
+  }
+  return shown;
 }
 
 // The games' lines of a load without their round counts.
