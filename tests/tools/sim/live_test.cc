@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "records/game_store.h"
-#include "support/memory_env.h"
+#include "support/directory_env.h"
 #include "records/zone.h"
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
@@ -106,9 +106,7 @@ std::string read_file(const fs::path& file) {
 
 std::string load(const fs::path& directory) {
   testing::ScopedZone zone("Europe/Berlin");
-  testing::MemoryEnv env;
-  env.add_file("Games.csv", read_file(directory / "Games.csv"));
-  env.add_file("Rounds.csv", read_file(directory / "Rounds.csv"));
+  testing::DirectoryEnv env(directory);  // the real files under their real locks
   Calendar calendar(env);
   LoadResult loaded = load_game_store(env, calendar);
   if (!loaded) return "load failed: " + std::string(loaded.fault().message);
