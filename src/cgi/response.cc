@@ -18,7 +18,7 @@ constexpr const char* kWriteTextFailed = "Failed to write string to file";
 
 #ifdef _WIN32
 int put_char(char c) { return _fputc_nolock(static_cast<unsigned char>(c), stdout); }
-size_t put_bytes(const char* data, size_t size) { return _fwrite_nolock(data, 1, size, stdout); }
+size_t put_bytes(const char* data, size_t size) { return std::fwrite(data, 1, size, stdout); }
 #else
 int put_char(char c) { return putc_unlocked(static_cast<unsigned char>(c), stdout); }
 size_t put_bytes(const char* data, size_t size) { return fwrite_unlocked(data, 1, size, stdout); }

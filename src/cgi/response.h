@@ -21,7 +21,7 @@ void finish_response();
 bool output_started();
 
 void write_text(std::string_view text);
-void write_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void write_formatted(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 void write_char(char c);
 
 // Writes text content with "&", "<" and ">" replaced by their entities; every
