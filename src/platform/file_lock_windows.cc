@@ -48,10 +48,14 @@ TryLockResult try_lock_file(int descriptor, LockKind kind) {
   return GetLastError() == ERROR_LOCK_VIOLATION ? TryLockResult::kBusy : TryLockResult::kFailed;
 }
 
-// Holding no lock is no failure here, as elsewhere.
+// Holding no lock is no failure here, as elsewhere. Windows says so with
+// ERROR_NOT_LOCKED, wine with ERROR_LOCK_VIOLATION.
 bool unlock_file(int descriptor) {
   HANDLE handle = handle_of(descriptor);
-  return handle != INVALID_HANDLE_VALUE && (unlock(handle) || GetLastError() == ERROR_NOT_LOCKED);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (unlock(handle)) return true;
+  DWORD error = GetLastError();
+  return error == ERROR_NOT_LOCKED || error == ERROR_LOCK_VIOLATION;
 }
 
 }  // namespace oche

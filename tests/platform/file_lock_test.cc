@@ -40,8 +40,23 @@ TEST_F(TwoOpens, SharedLocksKeepOutOnlyExclusiveOnes) {
   EXPECT_EQ(try_lock_file(first_, LockKind::kShared), TryLockResult::kBusy);
 }
 
+// As flock does: a file that asks for another kind of lock trades its own
+// for it, rather than waiting for itself or holding two.
+TEST_F(TwoOpens, ALockReplacesTheOneTheFileHolds) {
+  ASSERT_TRUE(lock_file(first_, LockKind::kShared));
+  EXPECT_EQ(try_lock_file(first_, LockKind::kExclusive), TryLockResult::kTaken);
+  EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kBusy);
+  ASSERT_TRUE(lock_file(first_, LockKind::kShared));
+  EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kTaken);
+  EXPECT_TRUE(unlock_file(second_));
+  ASSERT_TRUE(lock_file(first_, LockKind::kShared));
+  EXPECT_TRUE(unlock_file(first_));
+  EXPECT_EQ(try_lock_file(second_, LockKind::kExclusive), TryLockResult::kTaken);
+  EXPECT_TRUE(unlock_file(first_));  // holding none is no failure
+}
+
 TEST_F(TwoOpens, ClosingTheFileReleasesItsLock) {
-  std::FILE* file = std::fopen((directory_.path() / "Games.csv").c_str(), "rb");
+  std::FILE* file = std::fopen((directory_.path() / "Games.csv").string().c_str(), "rb");
   ASSERT_NE(file, nullptr);
   ASSERT_TRUE(lock_file(file, LockKind::kExclusive));
   EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kBusy);

@@ -1,8 +1,6 @@
 // The launcher through the built program run as a CGI: the form, the request
 // body's length, and the start of the darts application (the test double).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,7 +9,7 @@
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
 #include "support/launch.h"
-#include "support/pseudo_terminal.h"
+#include "support/serial_ports.h"
 
 namespace oche {
 namespace {
@@ -183,9 +181,12 @@ TEST(LauncherCgi, ReadsExactlyTheBodyLengthItIsGiven) {
       {"0x3", "POST", "a=b", "400 Invalid content length"},
       {"18446744073709551616", "POST", "", "400 Invalid content length"},
       {"18446744073709551615", "POST", "", "400 Invalid content length"},
+      // The largest length a string can hold, with its zero byte, depends on
+      // the program's word size.
+      {std::to_string(std::string().max_size()), "POST", "", "400 Invalid content length"},
 #ifndef __SANITIZE_ADDRESS__
       // AddressSanitizer stops the program on an allocation it cannot serve.
-      {"1152921504606846976", "POST", "", "500 Failed to allocate memory"},
+      {std::to_string(std::string().max_size() - 1), "POST", "", "500 Failed to allocate memory"},
 #endif
       {"10", "POST", "a=b", "400 Failed to read complete request body"},
       // Bytes past the length are never read; a zero byte ends the text.
@@ -217,9 +218,10 @@ TEST(LauncherCgi, StartsTheApplicationWithTheFormsArgumentsAndNothingElse) {
        "-do\n-s\n 501 \n-p\nAnna Lee\n-p\nJoe \"J\"\n-p\na\\b\\\n"},
       {"1st-player=Ann&1st-player=Bo", "14", "-p\nAnn\n"},
   };
-  // A descriptor the program inherits and must not pass on.
-  const int inherited = open("/dev/null", O_RDONLY);
-  ASSERT_GE(inherited, 0);
+  // A file the program inherits and must not pass on.
+  testing::TemporaryDirectory holder;
+  std::FILE* inherited = std::fopen((holder.path() / "held.txt").string().c_str(), "w");
+  ASSERT_NE(inherited, nullptr);
   for (const Case& c : cases) {
     testing::TemporaryDirectory directory;
     testing::install_fake_application(directory.path());
@@ -229,32 +231,40 @@ TEST(LauncherCgi, StartsTheApplicationWithTheFormsArgumentsAndNothingElse) {
     ASSERT_TRUE(report) << c.body;
     EXPECT_EQ(report->summary, testing::kIsolatedStart) << c.body;
   }
-  close(inherited);
+  std::fclose(inherited);
+}
+
+// The web server ends the response when the program and everything holding
+// its output have let go of it: the darts application must not hold it.
+TEST(LauncherCgi, AnswersWithoutWaitingForTheApplication) {
+  testing::TemporaryDirectory directory;
+  testing::install_fake_application(directory.path());
+  std::ofstream(directory.path() / "sleep-seconds.txt") << 3;
+  EXPECT_EQ(outcome(post(directory.path(), "1st-player=Ann")), "success form");
+  EXPECT_FALSE(fs::exists(directory.path() / "finished.txt")) << "the response waited for the application";
+  EXPECT_TRUE(testing::wait_for_file(directory.path() / "finished.txt"));  // the double ends before its directory
 }
 
 TEST(LauncherCgi, FailsWhenTheApplicationCannotStart) {
-  for (bool present : {false, true}) {
+  for (const testing::UnstartableApplication& application : testing::unstartable_applications()) {
     testing::TemporaryDirectory directory;
-    if (present) testing::install_fake_application(directory.path(), fs::perms::owner_read | fs::perms::owner_write);
+    application.prepare(directory.path());
     CgiResult result = post(directory.path(), "1st-player=Ann");
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.output.rfind("Status: 500 Internal Server Error\n", 0), 0u);
-    EXPECT_EQ(testing::failure_text(result.output), "500 Failed to launch darts application");
+    EXPECT_EQ(result.exit_status, 1) << application.what;
+    EXPECT_EQ(result.output.rfind("Status: 500 Internal Server Error\n", 0), 0u) << application.what;
+    EXPECT_EQ(testing::failure_text(result.output), "500 Failed to launch darts application") << application.what;
   }
 }
 
-TEST(LauncherCgi, AcceptsATerminalAsSerialPortAndRefusesAFile) {
-  testing::PseudoTerminal terminal;
+TEST(LauncherCgi, AcceptsASerialPortAndRefusesOtherNames) {
+  testing::SerialPorts ports;
   testing::TemporaryDirectory directory;
   testing::install_fake_application(directory.path());
-  EXPECT_EQ(outcome(post(directory.path(), "com-port=" + terminal.device() + "&1st-player=Ann")), "success form");
-  EXPECT_EQ(testing::wait_for_file(directory.path() / "launched.txt"), "-cp\n" + terminal.device() + "\n-p\nAnn\n");
+  EXPECT_EQ(outcome(post(directory.path(), "com-port=" + ports.port() + "&1st-player=Ann")), "success form");
+  EXPECT_EQ(testing::wait_for_file(directory.path() / "launched.txt"), "-cp\n" + ports.port() + "\n-p\nAnn\n");
 
-  const std::string file = "/dev/shm/oche-launcher-test-" + std::to_string(getpid());
-  std::ofstream(file) << "not a port";
   testing::TemporaryDirectory empty;  // a start would fail here
-  CgiResult refused = post(empty.path(), "com-port=" + file + "&1st-player=Ann");
-  std::remove(file.c_str());
+  CgiResult refused = post(empty.path(), "com-port=" + ports.not_a_port() + "&1st-player=Ann");
   EXPECT_EQ(outcome(refused), "failure form");
   EXPECT_NE(refused.output.find("name=\"com-port\" class=\"invalid\"/>"), std::string::npos);
   EXPECT_EQ(refused.output.find("name=\"1st-player\" maxlength=\"20\" class=\"invalid\""), std::string::npos);
@@ -263,7 +273,7 @@ TEST(LauncherCgi, AcceptsATerminalAsSerialPortAndRefusesAFile) {
 TEST(LauncherCgi, LostOutputEndsWithFailure) {
   CgiRequest request;
   request.environment = {{"QUERY_STRING", ""}, {"CONTENT_LENGTH", "0"}};
-  request.output_file = "/dev/full";
+  request.failing_output = true;
   EXPECT_EQ(run_cgi(request).exit_status, 1);
 }
 
