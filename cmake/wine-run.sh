@@ -36,4 +36,7 @@ windows_path() {
 }
 program=$(windows_path "$1")
 shift
+# The wine server outlives the programs; started by wine itself it would
+# hold this test's output open until it ends, and ctest would wait for it.
+wineserver -p10 </dev/null >/dev/null 2>&1 || true
 exec wine "$launcher" "$program" "$@"
