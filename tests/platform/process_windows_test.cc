@@ -1,13 +1,14 @@
+#include "platform/process.h"
+
 #include <gtest/gtest.h>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/process.h"
 #include "support/launch.h"
-
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 
 namespace oche {
 namespace {

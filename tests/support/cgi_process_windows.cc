@@ -1,13 +1,13 @@
+#include "support/cgi_process.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
-
-#include "support/cgi_process.h"
-
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 
 namespace oche::testing {
 namespace {

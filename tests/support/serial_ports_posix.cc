@@ -1,10 +1,11 @@
+#include "support/serial_ports.h"
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 
 #include "support/pseudo_terminal.h"
-#include "support/serial_ports.h"
 
 namespace oche::testing {
 

@@ -1,7 +1,7 @@
+#include "records/zone.h"
+
 #include <cstdlib>
 #include <ctime>
-
-#include "records/zone.h"
 
 namespace oche::testing {
 namespace {

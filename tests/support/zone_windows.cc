@@ -1,6 +1,6 @@
-#include <cstdlib>
-
 #include "records/zone.h"
+
+#include <cstdlib>
 
 namespace oche::testing {
 
