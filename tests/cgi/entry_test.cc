@@ -72,7 +72,7 @@ TEST(Entry, MissingQueryStringGivesThe500Page) {
 TEST(Entry, LostOutputNeverEndsWithSuccess) {
   CgiRequest request;
   request.environment["QUERY_STRING"] = "page=History";
-  request.output_file = "/dev/full";
+  request.failing_output = true;
   EXPECT_EQ(run_cgi(request).exit_status, 1);
 }
 

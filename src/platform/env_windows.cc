@@ -1,0 +1,116 @@
+#include "platform/env.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <forward_list>
+
+#include "platform/process.h"
+#include "platform/serial_port.h"
+
+namespace oche {
+namespace {
+
+// How long a load waits for the darts application to finish an append. An
+// append takes milliseconds; a lock held longer belongs to a program that
+// hangs, and the request is better failed than left to the web server's
+// time-out.
+constexpr std::chrono::seconds kLockPatience{10};
+constexpr DWORD kLockPollMilliseconds = 10;
+
+std::optional<std::size_t> read_stream(std::FILE* stream, std::span<char> buffer) {
+  std::size_t count = std::fread(buffer.data(), 1, buffer.size(), stream);
+  if (count < buffer.size() && std::ferror(stream)) return std::nullopt;
+  return count;
+}
+
+class WindowsInputFile final : public InputFile {
+ public:
+  explicit WindowsInputFile(std::FILE* file) : file_(file) {}
+  ~WindowsInputFile() override {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  WindowsInputFile(const WindowsInputFile&) = delete;
+  WindowsInputFile& operator=(const WindowsInputFile&) = delete;
+
+  std::optional<std::size_t> read(std::span<char> buffer) override { return read_stream(file_, buffer); }
+
+  // LockFileEx waits without limit or not at all, so wait by asking again.
+  bool lock(LockKind kind) override {
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    for (;;) {
+      switch (try_lock_file(_fileno(file_), kind)) {
+        case TryLockResult::kTaken: return true;
+        case TryLockResult::kFailed: return false;
+        case TryLockResult::kBusy: break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Sleep(kLockPollMilliseconds);
+    }
+  }
+
+  bool close() override {
+    std::FILE* file = file_;
+    file_ = nullptr;
+    return std::fclose(file) == 0;
+  }
+
+ private:
+  std::FILE* file_;  // owned; null once closed
+};
+
+// The real surroundings of a Windows console program. The request body and
+// the response stay in the runtime's text mode, as web servers on Windows
+// expect of a CGI program: every "\n" of the response leaves as CR LF.
+class WindowsEnv final : public Env {
+ public:
+  std::optional<std::string_view> variable(std::string_view name) override {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    // A copy, since a later change of the environment may move the original.
+    return kept_.emplace_front(value);
+  }
+
+  std::optional<std::size_t> read_request(std::span<char> buffer) override { return read_stream(stdin, buffer); }
+
+  bool write_response(std::string_view bytes) override {
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+  }
+
+  // Binary mode: in text mode the runtime ends a file at its first byte
+  // 0x1A and silently ignores the rest. The reader drops CR before LF itself.
+  std::unique_ptr<InputFile> open_file(std::string_view name) override {
+    std::FILE* file = std::fopen(std::string(name).c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    return std::make_unique<WindowsInputFile>(file);
+  }
+
+  bool start_process(std::string_view application, std::string& command_line) override {
+    return oche::start_process(application, command_line);
+  }
+
+  bool serial_port_exists(std::string_view name) override { return oche::serial_port_exists(name); }
+
+  std::optional<std::int64_t> make_time(platform::LocalDateTime& fields) override {
+    return platform::make_time(fields);
+  }
+  std::optional<platform::LocalDateTime> local_time(std::int64_t time) override { return platform::local_time(time); }
+  void format_ctime(const platform::LocalDateTime& local, char (&text)[26]) override {
+    platform::format_ctime(local, text);
+  }
+
+ private:
+  std::forward_list<std::string> kept_;  // every value handed out, for as long as the Env
+};
+
+}  // namespace
+
+Env& process_env() {
+  static WindowsEnv env;
+  return env;
+}
+
+}  // namespace oche
