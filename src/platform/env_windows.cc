@@ -14,13 +14,6 @@
 namespace oche {
 namespace {
 
-// How long a load waits for the darts application to finish an append. An
-// append takes milliseconds; a lock held longer belongs to a program that
-// hangs, and the request is better failed than left to the web server's
-// time-out.
-constexpr std::chrono::seconds kLockPatience{10};
-constexpr DWORD kLockPollMilliseconds = 10;
-
 std::optional<std::size_t> read_stream(std::FILE* stream, std::span<char> buffer) {
   std::size_t count = std::fread(buffer.data(), 1, buffer.size(), stream);
   if (count < buffer.size() && std::ferror(stream)) return std::nullopt;
@@ -38,19 +31,7 @@ class WindowsInputFile final : public InputFile {
 
   std::optional<std::size_t> read(std::span<char> buffer) override { return read_stream(file_, buffer); }
 
-  // LockFileEx waits without limit or not at all, so wait by asking again.
-  bool lock(LockKind kind) override {
-    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-    for (;;) {
-      switch (try_lock_file(_fileno(file_), kind)) {
-        case TryLockResult::kTaken: return true;
-        case TryLockResult::kFailed: return false;
-        case TryLockResult::kBusy: break;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      Sleep(kLockPollMilliseconds);
-    }
-  }
+  bool lock(LockKind kind) override { return lock_file(file_, kind); }
 
   bool close() override {
     std::FILE* file = file_;

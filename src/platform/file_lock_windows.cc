@@ -4,6 +4,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <chrono>
+
 namespace oche {
 namespace {
 
@@ -41,11 +43,23 @@ bool relock(HANDLE handle, DWORD lock_flags) {
 
 bool lock_file(std::FILE* file, LockKind kind) { return lock_file(_fileno(file), kind); }
 
-bool lock_file(int descriptor, LockKind kind) { return relock(handle_of(descriptor), flags(kind)); }
-
 TryLockResult try_lock_file(int descriptor, LockKind kind) {
   if (relock(handle_of(descriptor), flags(kind) | LOCKFILE_FAIL_IMMEDIATELY)) return TryLockResult::kTaken;
   return GetLastError() == ERROR_LOCK_VIOLATION ? TryLockResult::kBusy : TryLockResult::kFailed;
+}
+
+// LockFileEx waits without limit or not at all, so wait by asking again.
+bool lock_file(int descriptor, LockKind kind) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    switch (try_lock_file(descriptor, kind)) {
+      case TryLockResult::kTaken: return true;
+      case TryLockResult::kFailed: return false;
+      case TryLockResult::kBusy: break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Sleep(5);
+  }
 }
 
 // Holding no lock is no failure here, as elsewhere. Windows says so with

@@ -20,8 +20,14 @@ bool start_process(std::string_view application, std::string& command_line) {
     return false;
   }
   CloseHandle(process.hThread);
+  // An application that cannot play ends at once: watch it for a moment.
+  bool failed = false;
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(kStartGrace.count())) == WAIT_OBJECT_0) {
+    DWORD status = 0;
+    failed = !GetExitCodeProcess(process.hProcess, &status) || status != 0;
+  }
   CloseHandle(process.hProcess);
-  return true;
+  return !failed;
 }
 
 }  // namespace oche

@@ -3,7 +3,8 @@
 //   process.txt   its program name, process id, whether it has a console,
 //                 and what each of its standard handles leads to;
 //   launched.txt  its arguments, one per line, written after process.txt;
-// Each file appears complete or not at all. When "sleep-seconds.txt" holds a
+// Each file appears complete or not at all. When "exit-status.txt" holds a
+// number, it then ends at once with that status. When "sleep-seconds.txt" holds a
 // number, it then waits that many seconds and writes "finished.txt" as it
 // ends, so that tests can see what happens while it still runs.
 #define WIN32_LEAN_AND_MEAN
@@ -36,11 +37,11 @@ std::string handle_kind(DWORD which) {
   }
 }
 
-int sleep_seconds() {
-  std::ifstream file("sleep-seconds.txt");
-  int seconds = 0;
-  file >> seconds;
-  return seconds;
+int number_in(const char* name) {
+  std::ifstream file(name);
+  int number = 0;
+  file >> number;
+  return number;
 }
 
 }  // namespace
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments += std::string(argv[i]) + "\n";
   write_file("launched.txt", arguments);
 
-  if (int seconds = sleep_seconds(); seconds > 0) {
+  // An application that cannot play ends at once with a failure status.
+  if (int status = number_in("exit-status.txt"); status != 0) return status;
+  if (int seconds = number_in("sleep-seconds.txt"); seconds > 0) {
     Sleep(static_cast<DWORD>(seconds) * 1000);
     write_file("finished.txt", "");
   }
