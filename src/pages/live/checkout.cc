@@ -74,28 +74,33 @@ class RouteTable {
   }
 
   // A first dart, then the best route of one dart fewer for what it leaves.
-  // On equal cost the first dart of the higher score wins, so that the
-  // choice does not depend on the order of the section table.
+  // On equal cost the easier first dart wins, then the one of the higher
+  // score, so that the choice does not depend on the section table's order.
   void build(int rule, int darts) {
     const auto& shorter = routes_[rule][darts - 2];
     auto& routes = routes_[rule][darts - 1];
     for (int remaining = 1; remaining <= kMaxCheckout; ++remaining) {
       Route& route = routes[remaining];
-      int first_score = 0;
       for (const Section& first : sections) {
         const int left = remaining - first.score;
         if (left <= 0 || !shorter[left].exists) continue;
         const int cost = setup_cost(first) + shorter[left].cost;
-        if (route.exists && (cost > route.cost || (cost == route.cost && first.score <= first_score))) continue;
+        if (route.exists && !better_first_dart(cost, first, route)) continue;
         route.exists = true;
         route.cost = cost;
         route.checkout.dart_count = darts;
         route.checkout.section_indexes[0] = static_cast<std::uint8_t>(first.index);
         for (int dart = 1; dart < darts; ++dart)
           route.checkout.section_indexes[dart] = shorter[left].checkout.section_indexes[dart - 1];
-        first_score = first.score;
       }
     }
+  }
+
+  static bool better_first_dart(int cost, const Section& first, const Route& route) {
+    if (cost != route.cost) return cost < route.cost;
+    const Section& current = route.checkout.section(0);
+    if (setup_cost(first) != setup_cost(current)) return setup_cost(first) < setup_cost(current);
+    return first.score > current.score;
   }
 
   std::array<std::array<std::array<Route, kMaxCheckout + 1>, kMaxDarts>, 2> routes_{};
