@@ -209,10 +209,12 @@ void write_axis(ResponseWriter& out, PlayerView& view, const ValueScale& scale) 
         kPlotLeft, scale.y(value), kPlotRight, scale.y(value), kPlotLeft - 6, scale.y(value), value);
   }
   const Trend& trend = view.trend;
-  out.formatted("\t\t\t\t\t<text class=\"period first\" x=\"%g\" y=\"%g\">", kPlotLeft, kChartHeight - 8);
+  const bool single = trend.points.size() == 1;
+  out.formatted("\t\t\t\t\t<text class=\"period %s\" x=\"%g\" y=\"%g\">", single ? "only" : "first",
+                period_x(trend, trend.points.front().period.start), kChartHeight - 8);
   write_period_label(out, view.calendar, trend.scope, trend.points.front().period.start);
   out.text("</text>\n");
-  if (trend.points.size() < 2) return;
+  if (single) return;
   out.formatted("\t\t\t\t\t<text class=\"period last\" x=\"%g\" y=\"%g\">", kPlotRight, kChartHeight - 8);
   write_period_label(out, view.calendar, trend.scope, trend.points.back().period.start);
   out.text("</text>\n");
