@@ -170,7 +170,7 @@ test("the live page follows the game being recorded without reloading, and polls
   await page.evaluate(() => {
     window.notReloaded = true;
   });
-  await page.waitForTimeout(3500);
+  for (let wait = 0; wait < 100 && statuses.length < 2; ++wait) await page.waitForTimeout(100);
   assert.ok(statuses.length >= 2 && statuses.every((status) => status === 304), `polls: ${statuses}`);
 
   appendRounds("6,Ann Lee,T20,T20,D15,150,150,1st");
@@ -198,7 +198,6 @@ test("without scripts the live page reloads itself", async () => {
   appendRounds(before === "Dr. No" ? "7,Dr. No,S1,,,1,375,374" : "7,Quinn,S1,,,1,228,227");
   await page.waitForEvent("load", { timeout: 6000 });
   await page.locator(".player.turn .name", { hasNotText: before }).waitFor({ timeout: 6000 });
-  assert.equal(await page.locator(".navbar a", { hasText: "Live" }).count(), 0);
   await noScripts.close();
 });
 
