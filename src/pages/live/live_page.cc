@@ -121,6 +121,8 @@ void handle_live_page(Request& request) {
   Env& env = request.env;
   ResponseWriter& out = request.out;
   const std::int64_t now = env.current_time();
+  // Stamped before loading: a file written in between gives a page newer
+  // than its tag, which the next poll loads again; never an older page.
   const std::optional<std::string> tag = live_entity_tag(env, now);
   if (tag) {
     const std::optional<std::string_view> condition = env.variable("HTTP_IF_NONE_MATCH");
