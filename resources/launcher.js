@@ -163,3 +163,28 @@
     if (form) enable(form);
   });
 })();
+
+// The live scoreboard, which the navigation bar does not list: linked from
+// the bar, and offered beside the button once a game was started.
+(function () {
+  "use strict";
+
+  document.addEventListener("DOMContentLoaded", function () {
+    const bar = document.querySelector(".navbar");
+    if (bar && !bar.querySelector('a[href="?page=live"]')) {
+      const link = document.createElement("a");
+      link.href = "?page=live";
+      link.textContent = "Live";
+      bar.appendChild(link);
+    }
+    const started = document.querySelector('input[type="submit"].button-success');
+    if (!started) return;
+    const offer = document.createElement("a");
+    offer.className = "live-link";
+    offer.href = "?page=live";
+    offer.textContent = "Follow the game live";
+    offer.style.display = "block";
+    offer.style.marginTop = "0.4rem";
+    started.after(offer);
+  });
+})();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <forward_list>
 
 #include "platform/process.h"
@@ -68,6 +69,27 @@ class WindowsEnv final : public Env {
     if (file == nullptr) return nullptr;
     return std::make_unique<WindowsInputFile>(file);
   }
+
+  std::optional<FileStamp> file_stamp(std::string_view name) override {
+    // Opened for no access at all: looking at a file must not disturb a writer.
+    HANDLE file = CreateFileA(std::string(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    // File times count 100 ns from 1601; 11644473600 s lie between 1601 and 1970.
+    const std::int64_t written = static_cast<std::int64_t>(
+        join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime));
+    return FileStamp{information.dwVolumeSerialNumber,
+                     join(information.nFileIndexHigh, information.nFileIndexLow),
+                     join(information.nFileSizeHigh, information.nFileSizeLow),
+                     (written - 116444736000000000) * 100};
+  }
+
+  std::int64_t current_time() override { return static_cast<std::int64_t>(_time64(nullptr)); }
 
   bool start_process(std::string_view application, std::string& command_line) override {
     return oche::start_process(application, command_line);

@@ -17,6 +17,10 @@ class DirectoryEnv final : public Env {
     return process_env().open_file((directory_ / name).string());
   }
 
+  std::optional<FileStamp> file_stamp(std::string_view name) override {
+    return process_env().file_stamp((directory_ / name).string());
+  }
+  std::int64_t current_time() override { return process_env().current_time(); }
   std::optional<std::string_view> variable(std::string_view name) override { return process_env().variable(name); }
   std::optional<std::size_t> read_request(std::span<char> buffer) override {
     return process_env().read_request(buffer);

@@ -51,6 +51,13 @@ std::unique_ptr<InputFile> MemoryEnv::open_file(std::string_view name) {
   return std::make_unique<MemoryFile>(found->second, faults_[key], &log);
 }
 
+std::optional<FileStamp> MemoryEnv::file_stamp(std::string_view name) {
+  if (fails(Call::kStamp)) return std::nullopt;
+  auto found = stamps.find(name);
+  if (found == stamps.end()) return std::nullopt;
+  return found->second;
+}
+
 bool MemoryEnv::start_process(std::string_view application, std::string& command_line) {
   if (fails(Call::kStart) || !files.contains(application)) return false;
   started.push_back(command_line);

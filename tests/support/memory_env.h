@@ -23,7 +23,7 @@ class MemoryEnv final : public Env {
  public:
   // The calls that can be made to fail; reads, locks and closes of a file
   // fail through the file's own faults (add_file).
-  enum class Call { kRequestRead, kWrite, kOpen, kStart, kCount };
+  enum class Call { kRequestRead, kWrite, kOpen, kStart, kStamp, kCount };
 
   std::map<std::string, std::string, std::less<>> variables;
   std::string request_body;
@@ -35,6 +35,10 @@ class MemoryEnv final : public Env {
   void add_file(const std::string& name, std::string content, MemoryFile::Faults faults = {});
   // What was done with a file when it was last opened; empty before.
   const MemoryFile::Log& log(const std::string& name) { return logs_[name]; }
+  // The stamps file_stamp() answers with, by file name; a file without one
+  // cannot be looked at. Set them by hand to stand for changes of the files.
+  std::map<std::string, FileStamp, std::less<>> stamps;
+  std::int64_t now = 0;  // what current_time() answers
 
   std::string response;                     // every byte written so far
   std::vector<std::string> started;         // the command lines of started processes
@@ -55,6 +59,8 @@ class MemoryEnv final : public Env {
   std::optional<std::size_t> read_request(std::span<char> buffer) override;
   bool write_response(std::string_view bytes) override;
   std::unique_ptr<InputFile> open_file(std::string_view name) override;
+  std::optional<FileStamp> file_stamp(std::string_view name) override;
+  std::int64_t current_time() override { return now; }
   bool start_process(std::string_view application, std::string& command_line) override;
   bool serial_port_exists(std::string_view name) override;
   std::optional<std::int64_t> make_time(platform::LocalDateTime& fields) override;

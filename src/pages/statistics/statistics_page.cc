@@ -19,24 +19,9 @@ const StatisticsColumn& parse_sort_column(const FormData& query) {
   return *column;
 }
 
-// The entry the filter's index names, or none without an index.
-std::optional<PeriodEntry> select_period(const std::vector<PeriodEntry>& periods, const PeriodFilter& filter) {
-  if (filter.index < 0) return std::nullopt;
-  if (static_cast<std::size_t>(filter.index) >= periods.size()) fail_bad_request("Index for filtering out of range");
-  return periods[filter.index];
-}
-
 bool is_unreserved(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~';
-}
-
-void write_scope_option(ResponseWriter& out, Scope scope, const PeriodFilter& filter) {
-  const std::string_view name = scope_names[static_cast<std::size_t>(scope)];
-  // Nothing marks total: as the first option it shows when nothing is marked.
-  const bool selected = scope != Scope::kTotal && scope == filter.scope;
-  out.formatted("\t\t\t\t\t<option%s>%.*s</option>\n", selected ? " selected" : "", static_cast<int>(name.size()),
-                  name.data());
 }
 
 void write_period_options(ResponseWriter& out, StatisticsView& view) {
@@ -64,6 +49,20 @@ void write_column_head(ResponseWriter& out, const StatisticsView& view, const St
 }
 
 }  // namespace
+
+std::optional<PeriodEntry> select_period(const std::vector<PeriodEntry>& periods, const PeriodFilter& filter) {
+  if (filter.index < 0) return std::nullopt;
+  if (static_cast<std::size_t>(filter.index) >= periods.size()) fail_bad_request("Index for filtering out of range");
+  return periods[filter.index];
+}
+
+void write_scope_option(ResponseWriter& out, Scope scope, const PeriodFilter& filter) {
+  const std::string_view name = scope_names[static_cast<std::size_t>(scope)];
+  // Nothing marks total: as the first option it shows when nothing is marked.
+  const bool selected = scope != Scope::kTotal && scope == filter.scope;
+  out.formatted("\t\t\t\t\t<option%s>%.*s</option>\n", selected ? " selected" : "", static_cast<int>(name.size()),
+                  name.data());
+}
 
 void handle_statistics_page(Request& request) {
   const FormData& query = request.query;

@@ -50,6 +50,15 @@ void handle_statistics_page(Request& request);
 // holds them.
 std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<const Game> games, Scope scope);
 
+// The entry of `periods` that the filter's index names, or none when the
+// filter has no index. Ends the request with 400 "Index for filtering out of
+// range" when the index lies past the last entry.
+std::optional<PeriodEntry> select_period(const std::vector<PeriodEntry>& periods, const PeriodFilter& filter);
+
+// One option line of a filter form's scope select, marked when it is the
+// filter's scope (total never is: as the first option it shows unmarked).
+void write_scope_option(ResponseWriter& out, Scope scope, const PeriodFilter& filter);
+
 // Orders the records by the column's comparison, first to last.
 void sort_player_statistics(std::vector<PlayerStatistics>& players, const StatisticsColumn& column);
 

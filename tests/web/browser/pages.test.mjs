@@ -367,3 +367,6 @@ test("without scripts the pages still show their content", async () => {
   }
   await page.close();
 });
+
+// The live and player pages, with a server and data of their own.
+import "./new_pages.test.mjs";
