@@ -33,6 +33,25 @@ PeriodFilter parse_period_filter(const FormData& query) {
   return filter;
 }
 
+std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<const Game> games, Scope scope) {
+  std::vector<PeriodEntry> entries;
+  PeriodNumbering numbering(calendar, scope);
+  for (const Game& game : games) {
+    if (numbering.opens_period(game.start_time)) {
+      if (!numbering.open(game.start_time)) fail_date();
+      entries.push_back({numbering.current(), 0});
+    }
+    ++entries.back().game_count;
+  }
+  return entries;
+}
+
+std::optional<PeriodEntry> select_period(std::span<const PeriodEntry> periods, const PeriodFilter& filter) {
+  if (filter.index < 0) return std::nullopt;
+  if (static_cast<std::size_t>(filter.index) >= periods.size()) fail_bad_request("Index for filtering out of range");
+  return periods[filter.index];
+}
+
 void write_period_label(ResponseWriter& out, Calendar& calendar, Scope scope, std::int64_t start) {
   if (scope == Scope::kTotal) return;
   const LocalDateTime s = local_or_fail(calendar, start);

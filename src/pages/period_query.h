@@ -1,12 +1,17 @@
-// The period filter of the statistics and chart pages as the web sees it: read
-// from the query, and written back into labels and page links.
+// The period filter of the statistics, chart and player pages as the web sees
+// it: read from the query, the periods it chooses among, and written back
+// into labels and page links.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "cgi/form.h"
 #include "cgi/response.h"
 #include "records/calendar.h"
+#include "records/game.h"
 #include "records/period.h"
 
 namespace oche {
@@ -15,6 +20,24 @@ namespace oche {
 // Ends the request with 400 "Unknown scope for filtering" or "Invalid index
 // for filtering".
 PeriodFilter parse_period_filter(const FormData& query);
+
+// A period of the chosen scope that holds at least one game. Its position
+// among the entries, oldest first, is the "index" that selects it.
+struct PeriodEntry {
+  Period period;
+  std::uint32_t game_count = 0;  // stored games starting inside it
+};
+
+// The periods of `scope` (not total) that contain games, oldest first, with
+// their game counts. `games` must be in order of start time, as the store
+// holds them. A failed date conversion ends the request with 500 "Failed to
+// convert date".
+std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<const Game> games, Scope scope);
+
+// The entry of `periods` that the filter's index names, or none when the
+// filter has no index. Ends the request with 400 "Index for filtering out of
+// range" when the index lies past the last entry.
+std::optional<PeriodEntry> select_period(std::span<const PeriodEntry> periods, const PeriodFilter& filter);
 
 // Writes the label of the period of `scope` that begins at `start`: 2020,
 // Jan 2020, W2, 2020 (Jan 6, 2020), Jan 12, 2020; nothing for total. A failed

@@ -50,12 +50,6 @@ void write_column_head(ResponseWriter& out, const StatisticsView& view, const St
 
 }  // namespace
 
-std::optional<PeriodEntry> select_period(const std::vector<PeriodEntry>& periods, const PeriodFilter& filter) {
-  if (filter.index < 0) return std::nullopt;
-  if (static_cast<std::size_t>(filter.index) >= periods.size()) fail_bad_request("Index for filtering out of range");
-  return periods[filter.index];
-}
-
 void write_scope_option(ResponseWriter& out, Scope scope, const PeriodFilter& filter) {
   const std::string_view name = scope_names[static_cast<std::size_t>(scope)];
   // Nothing marks total: as the first option it shows when nothing is marked.
@@ -83,19 +77,6 @@ void handle_statistics_page(Request& request) {
   write_content_type_header(out);
   end_headers(out);
   write_document(out, write_statistics_title, write_statistics_head, write_statistics_body, view);
-}
-
-std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<const Game> games, Scope scope) {
-  std::vector<PeriodEntry> entries;
-  PeriodNumbering numbering(calendar, scope);
-  for (const Game& game : games) {
-    if (numbering.opens_period(game.start_time)) {
-      if (!numbering.open(game.start_time)) fail_internal("Failed to convert date");
-      entries.push_back({numbering.current(), 0});
-    }
-    ++entries.back().game_count;
-  }
-  return entries;
 }
 
 void sort_player_statistics(std::vector<PlayerStatistics>& players, const StatisticsColumn& column) {

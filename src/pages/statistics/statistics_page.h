@@ -17,16 +17,10 @@
 #include "pages/statistics/statistics_columns.h"
 #include "records/calendar.h"
 #include "records/game.h"
+#include "pages/period_query.h"
 #include "records/period.h"
 
 namespace oche {
-
-// A period of the chosen scope that holds at least one game. Its position
-// among the entries, oldest first, is the "index" that selects it.
-struct PeriodEntry {
-  Period period;
-  std::uint32_t game_count = 0;  // stored games starting inside it
-};
 
 // The page's context, handed to every writer of the page. The records'
 // names point into the GameStore, which must outlive the view.
@@ -44,16 +38,6 @@ struct StatisticsView {
 // with 400 "Unknown column for sorting", "Index for filtering out of range"
 // or the filter's messages, and with the loader's 500s.
 void handle_statistics_page(Request& request);
-
-// The periods of `scope` (not total) that contain games, oldest first, with
-// their game counts. `games` must be in order of start time, as the store
-// holds them.
-std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<const Game> games, Scope scope);
-
-// The entry of `periods` that the filter's index names, or none when the
-// filter has no index. Ends the request with 400 "Index for filtering out of
-// range" when the index lies past the last entry.
-std::optional<PeriodEntry> select_period(const std::vector<PeriodEntry>& periods, const PeriodFilter& filter);
 
 // One option line of a filter form's scope select, marked when it is the
 // filter's scope (total never is: as the first option it shows unmarked).
