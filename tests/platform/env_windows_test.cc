@@ -100,7 +100,7 @@ TEST_F(TwoFiles, LockGivesUpOnAHolderThatDoesNot) {
   ASSERT_TRUE(first_->lock(LockKind::kExclusive));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(second_->lock(LockKind::kShared));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kLockWait);
 }
 
 }  // namespace

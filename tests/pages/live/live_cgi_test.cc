@@ -157,9 +157,12 @@ TEST_F(LivePage, AnswersAPollWith304UntilARoundIsAdded) {
 // one: a poll still holding is answered without reading it, any other
 // request fails with the page every data page gives.
 TEST_F(LivePage, NeverReadsTheFilesForA304AndFailsLikeTheOtherDataPages) {
-  const std::string tag = entity_tag(get_live(games_.path()).output);
   const fs::path rounds = fs::path(games_.path()) / "Rounds.csv";
-  const fs::file_time_type written = fs::last_write_time(rounds);
+  // A whole second: some file systems and run-times keep no finer times.
+  const fs::file_time_type written =
+      std::chrono::floor<std::chrono::seconds>(fs::last_write_time(rounds)) - std::chrono::seconds(10);
+  fs::last_write_time(rounds, written);
+  const std::string tag = entity_tag(get_live(games_.path()).output);
   {
     std::fstream file(rounds, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(std::string(kRounds).rfind("T20"));
