@@ -76,6 +76,21 @@ void write_period_label(ResponseWriter& out, Calendar& calendar, Scope scope, st
   }
 }
 
+void write_period_select(ResponseWriter& out, Calendar& calendar, const PeriodFilter& filter,
+                         std::span<const PeriodEntry> periods, std::span<const std::uint32_t> counts) {
+  out.text(
+      "\t\t\t\t<label for=\"index\">of</label>\n"
+      "\t\t\t\t<select name=\"index\">\n"
+      "\t\t\t\t\t<option>- select -</option>\n");
+  for (std::size_t k = 0; k < periods.size(); ++k) {
+    const bool selected = filter.index >= 0 && static_cast<std::size_t>(filter.index) == k;
+    out.formatted("\t\t\t\t\t<option value=\"%zu\"%s>", k, selected ? " selected" : "");
+    write_period_label(out, calendar, filter.scope, periods[k].period.start);
+    out.formatted(" [%u]</option>\n", counts[k]);
+  }
+  out.text("\t\t\t\t</select>\n");
+}
+
 void write_period_link(ResponseWriter& out, const PeriodFilter& filter) {
   if (filter.scope == Scope::kTotal) return;
   out.text("&amp;scope=");

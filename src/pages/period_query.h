@@ -44,6 +44,11 @@ std::optional<PeriodEntry> select_period(std::span<const PeriodEntry> periods, c
 // conversion ends the request with 500 "Failed to convert date".
 void write_period_label(ResponseWriter& out, Calendar& calendar, Scope scope, std::int64_t start);
 
+// Writes the "index" select of a filter form: one option per period, labelled
+// with the period and its count in brackets, the filter's own marked.
+void write_period_select(ResponseWriter& out, Calendar& calendar, const PeriodFilter& filter,
+                         std::span<const PeriodEntry> periods, std::span<const std::uint32_t> counts);
+
 // Writes the filter's link parameters for a page link inside an attribute:
 // "&amp;scope=week&amp;index=3"; nothing for total, no index when it is -1.
 void write_period_link(ResponseWriter& out, const PeriodFilter& filter);

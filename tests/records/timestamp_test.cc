@@ -9,29 +9,14 @@
 
 #include "platform/env.h"
 #include "records/games_file.h"
+#include "support/library_timestamp.h"
 #include "support/memory_env.h"
 #include "zone.h"
 
 namespace oche {
 namespace {
 
-std::optional<std::int64_t> library_timestamp(const std::string& text) {
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  static const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  char weekday[4] = {}, month[4] = {}, zone[4] = {};
-  int day, hour, minute, second, year;
-  int items = std::sscanf(text.c_str(), "%3s %3s %2d %2d:%2d:%2d %4d %3s", weekday, month, &day, &hour, &minute,
-                          &second, &year, zone);
-  if (items < 7 || (items == 8 && std::strcmp(zone, "DST") != 0)) return std::nullopt;
-  int month_index = 0;
-  while (month_index < 12 && std::strcmp(month, kMonths[month_index]) != 0) ++month_index;
-  if (month_index == 12) return std::nullopt;
-  platform::LocalDateTime fields{year, month_index, day, hour, minute, second, 0, 0, items == 8};
-  std::optional<std::int64_t> time = platform::make_time(fields);
-  if (!time || std::strcmp(weekday, kWeekdays[fields.weekday]) != 0) return std::nullopt;
-  return time;
-}
+using testing::library_timestamp;
 
 // The ctime-style text of a local time, as the files write it.
 std::string written(std::int64_t time, bool dst_marker) {

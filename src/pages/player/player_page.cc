@@ -134,19 +134,6 @@ void write_best_games(ResponseWriter& out, PlayerView& view) {
   out.text("\t\t\t\t</tbody>\n\t\t\t</table>\n");
 }
 
-void write_period_select(ResponseWriter& out, PlayerView& view) {
-  out.text(
-      "\t\t\t\t<label for=\"index\">of</label>\n"
-      "\t\t\t\t<select name=\"index\">\n"
-      "\t\t\t\t\t<option>- select -</option>\n");
-  for (std::size_t k = 0; k < view.periods.size(); ++k) {
-    const bool selected = view.filter.index >= 0 && static_cast<std::size_t>(view.filter.index) == k;
-    out.formatted("\t\t\t\t\t<option value=\"%zu\"%s>", k, selected ? " selected" : "");
-    write_period_label(out, view.calendar, view.filter.scope, view.periods[k].period.start);
-    out.formatted(" [%u]</option>\n", view.period_games[k]);
-  }
-  out.text("\t\t\t\t</select>\n");
-}
 
 void write_filter_form(ResponseWriter& out, PlayerView& view) {
   out.text(
@@ -161,7 +148,8 @@ void write_filter_form(ResponseWriter& out, PlayerView& view) {
   for (Scope scope : {Scope::kTotal, Scope::kYear, Scope::kMonth, Scope::kWeek, Scope::kDay})
     write_scope_option(out, scope, view.filter);
   out.text("\t\t\t\t</select>\n");
-  if (view.filter.scope != Scope::kTotal) write_period_select(out, view);
+  if (view.filter.scope != Scope::kTotal)
+    write_period_select(out, view.calendar, view.filter, view.periods, view.period_games);
   out.text("\t\t\t</form>\n");
 }
 

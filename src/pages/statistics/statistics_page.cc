@@ -24,19 +24,6 @@ bool is_unreserved(char c) {
          c == '_' || c == '~';
 }
 
-void write_period_options(ResponseWriter& out, StatisticsView& view) {
-  out.text(
-      "\t\t\t\t<label for=\"index\">of</label>\n"
-      "\t\t\t\t<select name=\"index\">\n"
-      "\t\t\t\t\t<option>- select -</option>\n");
-  for (std::size_t k = 0; k < view.periods.size(); ++k) {
-    const bool selected = view.filter.index >= 0 && static_cast<std::size_t>(view.filter.index) == k;
-    out.formatted("\t\t\t\t\t<option value=\"%zu\"%s>", k, selected ? " selected" : "");
-    write_period_label(out, view.calendar, view.filter.scope, view.periods[k].period.start);
-    out.formatted(" [%u]</option>\n", view.periods[k].game_count);
-  }
-  out.text("\t\t\t\t</select>\n");
-}
 
 void write_column_head(ResponseWriter& out, const StatisticsView& view, const StatisticsColumn& column) {
   out.formatted("\t\t\t\t\t\t<th><a%s href=\"?page=statistics", &column == view.column ? " class=\"active\"" : "");
@@ -113,7 +100,11 @@ void write_statistics_form(ResponseWriter& out, StatisticsView& view) {
   for (Scope scope : {Scope::kTotal, Scope::kYear, Scope::kMonth, Scope::kWeek, Scope::kDay})
     write_scope_option(out, scope, view.filter);
   out.text("\t\t\t\t</select>\n");
-  if (view.filter.scope != Scope::kTotal) write_period_options(out, view);
+  if (view.filter.scope != Scope::kTotal) {
+    std::vector<std::uint32_t> counts;
+    for (const PeriodEntry& entry : view.periods) counts.push_back(entry.game_count);
+    write_period_select(out, view.calendar, view.filter, view.periods, counts);
+  }
   if (view.column->has_sort_key())
     out.formatted("\t\t\t\t<input type=\"hidden\" name=\"sort\" value=\"%s\">\n", view.column->sort_key);
   out.text("\t\t\t</form>\n");
