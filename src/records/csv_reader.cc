@@ -132,19 +132,26 @@ std::nullopt_t CsvReader::fail(const char* message, std::int64_t line) {
 // quotes) and any row beyond the limits is left to the byte-wise reader,
 // which also reports the faults in the order the bytes show them.
 std::optional<CsvRow> CsvReader::read_plain_line() {
-  char* line = block_.get() + begin_;
-  char* line_end = static_cast<char*>(std::memchr(line, '\n', end_ - begin_));
-  while (line_end == nullptr && !input_done_ && end_ - begin_ < block_bytes_) {
-    std::size_t searched = end_ - begin_;
-    if (!fill()) break;
-    line = block_.get();
-    line_end = static_cast<char*>(std::memchr(line + searched, '\n', end_ - searched));
+  // fill() moves the unread bytes, so only offsets are kept across it, and
+  // the line's pointers are taken once no more filling can come.
+  std::size_t searched = 0;  // unread bytes known to hold no line feed
+  std::size_t length;        // of the line, from begin_
+  for (;;) {
+    const char* unread = block_.get() + begin_;
+    if (const void* found = std::memchr(unread + searched, '\n', end_ - begin_ - searched)) {
+      length = static_cast<const char*>(found) - unread;
+      break;
+    }
+    searched = end_ - begin_;
+    if (input_done_ || searched == block_bytes_ || !fill()) {
+      length = end_ - begin_;
+      break;
+    }
   }
-  bool at_file_end = line_end == nullptr;
-  if (at_file_end) {
-    if (!input_done_ || read_failed_) return std::nullopt;
-    line_end = block_.get() + end_;
-  }
+  const bool at_file_end = begin_ + length == end_;
+  if (at_file_end && (!input_done_ || read_failed_)) return std::nullopt;
+  char* const line = block_.get() + begin_;
+  char* const line_end = line + length;
 
   // Without quotes a line fills its length and one byte of the row: every
   // comma becomes a terminator, and one more ends the last field.

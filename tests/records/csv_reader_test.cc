@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "records/reference_csv.h"
 #include "support/memory_file.h"
 
 namespace oche {
@@ -37,6 +39,23 @@ std::string row_lines(const std::string& content, std::size_t block_bytes, testi
              std::to_string(fault->field);
   }
   return lines;
+}
+
+// Every row with the line it starts on, then "END" or the fault, in the form
+// of testing::describe_reference_reading.
+std::string describe_reading(const std::string& content, std::size_t block_bytes) {
+  testing::MemoryFile file(content, {}, nullptr);
+  CsvReader reader(file, "Rounds.csv", block_bytes);
+  std::string text;
+  while (std::optional<CsvRow> row = reader.read_row()) {
+    text += std::to_string(reader.row_line()) + ": [";
+    for (std::size_t i = 0; i < row->size(); ++i) text += std::string(i ? "|" : "") + std::string((*row)[i]);
+    text += "]\n";
+  }
+  if (const std::optional<DataFault>& fault = reader.fault())
+    return text + "fault " + std::to_string(fault->line) + ":" + std::to_string(fault->field) + " " +
+           std::string(fault->message);
+  return text + "END";
 }
 
 std::string fields(int count) {
@@ -148,6 +167,48 @@ TEST(CsvReader, CountsLinesWhereRowsStart) {
   for (const Case& c : cases) {
     for (std::size_t block : {std::size_t{3}, CsvReader::kBlockBytes})
       EXPECT_EQ(row_lines(c.content, block), c.lines) << c.name << ", blocks of " << block;
+  }
+}
+
+// The last line of a file may end anywhere in a block: right at its end, so
+// that the next read finds nothing more, or one byte either side. Every block
+// size, every place of the last line's start and every length of it around
+// the block size, plain, quoted and over two lines, with and without a final
+// line end, in LF and in CR LF files, reads as the reference reader reads it.
+TEST(CsvReader, ReadsTheLastLineWhereverTheBlockEnds) {
+  // A last line of `length` bytes: plain fields, one quoted field with a
+  // doubled quote and a comma, or a quoted field over two lines.
+  auto last_line = [](int shape, std::size_t length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += i % 3 == 1 ? ',' : static_cast<char>('a' + i % 26);
+    if (shape == 0 || length < 2) return line;
+    line.front() = line.back() = '"';
+    if (length >= 5) line.replace(1, 2, "\"\"");
+    if (shape == 2 && length >= 4) line[length - 2] = '\n';
+    return line;
+  };
+  for (std::size_t block = 2; block <= 40; ++block) {
+    std::vector<std::size_t> lengths = {0, 1, 2, 3, 4};
+    for (std::size_t length = block > 3 ? block - 3 : 5; length <= block + 3; ++length) lengths.push_back(length);
+    for (const std::string line_end : {"\n", "\r\n"}) {
+      for (std::size_t start = 0; start <= block + 1; ++start) {
+        // A first line that puts the last one at `start`, or none for 0.
+        const std::string first = start == 0 ? "" : std::string(start - 1, '0') + "\n";
+        for (int shape = 0; shape < 3; ++shape) {
+          for (std::size_t length : lengths) {
+            for (bool final_line_end : {false, true}) {
+              std::string content = first + last_line(shape, length) + (final_line_end ? "\n" : "");
+              if (line_end != "\n") {
+                for (std::size_t at = 0; (at = content.find('\n', at)) != std::string::npos; at += 2)
+                  content.insert(at, 1, '\r');
+              }
+              ASSERT_EQ(describe_reading(content, block), testing::describe_reference_reading(content))
+                  << "blocks of " << block << ", content: " << content;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

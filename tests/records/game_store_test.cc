@@ -1,6 +1,7 @@
 // Loading "Games.csv" and "Rounds.csv": the store a valid pair gives, and the
 // one message each fault gives, in the order the rounds file meets them.
 #include "platform/env.h"
+#include "records/csv_reader.h"
 #include "records/game_store.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,29 @@ TEST(LoadGameStore, NamesTheFirstFault) {
     EXPECT_EQ(outcome, std::string(c.where) + " " + c.failure)
         << "games:\n" << c.games.value_or("(absent)") << "rounds:\n" << c.rounds.value_or("(absent)");
   }
+}
+
+// A rounds file of exactly one block whose last line has no line feed: that
+// line is only known to be the last when a further read finds nothing, and it
+// must still be read whole. Here it is too long for a row.
+TEST(LoadGameStore, ReadsTheLastLineOfARoundsFileThatFillsTheBlock) {
+  const std::size_t size = CsvReader::kBlockBytes;
+  auto round = [](int index, std::size_t padding) {
+    return "Sat Jan 06 19:00:30 2024," + std::to_string(index) + (index % 2 ? ",Bob" : ",Ann") + ",,,," +
+           std::string(padding, ' ') + "0,101,101\n";
+  };
+  // Valid rounds of misses up to exactly half the block (blanks before a
+  // number are allowed), then half a block of junk.
+  std::string rounds;
+  int lines = 0;
+  while (rounds.size() + 2 * round(lines, 0).size() < size / 2) rounds += round(lines++, 0);
+  rounds += round(lines, size / 2 - rounds.size() - round(lines, 0).size());
+  ++lines;
+  ASSERT_EQ(rounds.size(), size / 2);
+  rounds += std::string(size / 2, 'x');
+  ASSERT_EQ(rounds.size(), size);
+  EXPECT_EQ(load(kGame, rounds).substr(0, 100),
+            "Rounds.csv:" + std::to_string(lines + 1) + ":0 Maximum row length in CSV file exceeded");
 }
 
 TEST(LoadGameStore, ReportsFaultsOfFileAccess) {
