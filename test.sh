@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs and builds what is missing, then runs every test: the optimised
-# build, and the unit tests again under AddressSanitizer and UBSan.
+# build, the 32-bit Windows build under wine, the unit tests again under
+# AddressSanitizer and UBSan, and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source serve/setup.sh
@@ -8,8 +9,14 @@ source serve/setup.sh
 jobs=$(nproc)
 oche_install "${oche_packages[@]}" "${oche_apache_packages[@]}"
 oche_install_browser_tests
+oche_install_windows
 oche_build release -DOCHE_WERROR=ON
 oche_layout "${PORT:-8080}"
 ctest --preset release -j "$jobs"
+oche_build_windows -DOCHE_WERROR=ON
+ctest --preset windows -j "$jobs"
 oche_build asan -DOCHE_WERROR=ON
 ctest --preset asan -j "$jobs"
+oche_install clang
+oche_build fuzz
+fuzz/run.sh

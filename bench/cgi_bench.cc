@@ -69,9 +69,10 @@ Measure run_once(const std::string& directory, const std::vector<std::string>& c
   return measure;
 }
 
-// The status line of a failed request, if the output starts with one.
+// The status line of a failed request, if the output starts with one. A 304
+// is the live page's answer to a poll that still holds, not a failure.
 std::optional<std::string> failure(const Measure& measure) {
-  if (!measure.head.starts_with("Status: ")) return std::nullopt;
+  if (!measure.head.starts_with("Status: ") || measure.head.starts_with("Status: 304")) return std::nullopt;
   return measure.head.substr(8, measure.head.find_first_of("\r\n") - 8);
 }
 
@@ -85,11 +86,19 @@ void report(const char* label, int runs, const std::string& directory, const std
     if (run == 0 || measure.milliseconds < best.milliseconds) best = measure;
   }
   if (std::optional<std::string> status = failure(best)) {
-    std::printf("  %-44s %s\n", label, status->starts_with("404") ? "not built" : ("failed: " + *status).c_str());
+    std::printf("  %-52s %s\n", label, status->starts_with("404") ? "not built" : ("failed: " + *status).c_str());
     return;
   }
-  std::printf("  %-44s %9.1f ms %9.1f MB %10.1f KB%s\n", label, best.milliseconds, peak / 1024.0,
+  std::printf("  %-52s %9.1f ms %9.1f MB %10.1f KB%s\n", label, best.milliseconds, peak / 1024.0,
               best.output_bytes / 1024.0, best.exit_status == 0 ? "" : "  (exit status not 0)");
+}
+
+// The ETag header's value in the output's head, quotes included.
+std::optional<std::string> entity_tag(const Measure& measure) {
+  const std::size_t line = measure.head.find("\nETag: ");
+  if (line == std::string::npos) return std::nullopt;
+  const std::size_t start = line + 7;
+  return measure.head.substr(start, measure.head.find_first_of("\r\n", start) - start);
 }
 
 std::string percent_encoded(const std::string& text) {
@@ -118,7 +127,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> zone;
   if (argc == 6) zone.push_back(std::string("TZ=") + argv[5]);
   const std::string heading = "best of " + std::to_string(runs) + " runs";
-  std::printf("  %-44s %12s %12s %13s\n", heading.c_str(), "wall", "peak RSS", "output");
+  std::printf("  %-52s %12s %12s %13s\n", heading.c_str(), "wall", "peak RSS", "output");
 
   report("cat Games.csv Rounds.csv (the floor)", runs, directory, {"/bin/cat", "Games.csv", "Rounds.csv"}, zone);
   const std::string queries[] = {
@@ -126,11 +135,21 @@ int main(int argc, char** argv) {
       "page=statistics&scope=month&index=0",
       "page=history&size=10&index=0",
       "page=chart&player=" + percent_encoded(player),
+      "page=player&player=" + percent_encoded(player),
+      "page=player&scope=month&index=0&player=" + percent_encoded(player),
+      "page=live",
   };
   for (const std::string& query : queries) {
     std::vector<std::string> environment = zone;
     environment.push_back("QUERY_STRING=" + query);
     report(query.c_str(), runs, directory, {program}, environment);
+  }
+  // A poll of the live page while nothing changed: the tag of a first answer.
+  std::vector<std::string> poll = zone;
+  poll.push_back("QUERY_STRING=page=live");
+  if (const std::optional<std::string> tag = entity_tag(run_once(directory, {program}, poll))) {
+    poll.push_back("HTTP_IF_NONE_MATCH=" + *tag);
+    report("page=live, If-None-Match holds (304)", runs, directory, {program}, poll);
   }
   return 0;
 }

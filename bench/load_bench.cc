@@ -23,7 +23,12 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     auto begin = std::chrono::steady_clock::now();
     oche::Calendar calendar(oche::process_env());
-    oche::GameStore store = oche::load_game_store(calendar);
+    oche::LoadResult result = oche::load_game_store(oche::process_env(), calendar);
+    if (!result) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(result.fault().message.size()), result.fault().message.data());
+      return 1;
+    }
+    oche::GameStore store = result.take_store();
     auto end = std::chrono::steady_clock::now();
     milliseconds.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     games = store.games.size();

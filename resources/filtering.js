@@ -183,3 +183,44 @@
     if (document.querySelector(".content table td[title]")) enableTips();
   });
 })();
+
+// Links to the pages that the navigation bar does not list: each player name
+// in the statistics and history tables leads to that player's page (for the
+// period the statistics show), and the bar gains the live scoreboard.
+(function () {
+  "use strict";
+
+  function addLiveLink() {
+    const bar = document.querySelector(".navbar");
+    if (!bar || bar.querySelector('a[href="?page=live"]')) return;
+    const link = document.createElement("a");
+    link.href = "?page=live";
+    link.textContent = "Live";
+    bar.appendChild(link);
+  }
+
+  // Turns the name that `cell` holds into a link to the player's page.
+  function linkName(cell, period) {
+    const name = cell.textContent;
+    if (name === "" || cell.querySelector("a")) return;
+    const query = new URLSearchParams({ page: "player" });
+    for (const [key, value] of period) query.append(key, value);
+    query.append("player", name);
+    const link = document.createElement("a");
+    link.className = "player-link";
+    link.href = "?" + query.toString();
+    link.textContent = name;
+    cell.replaceChildren(link);
+  }
+
+  document.addEventListener("DOMContentLoaded", function () {
+    addLiveLink();
+    if (document.getElementById("statistics")) {
+      const shown = new URLSearchParams(window.location.search);
+      const period = ["scope", "index"].filter((key) => shown.has(key)).map((key) => [key, shown.get(key)]);
+      for (const cell of document.querySelectorAll(".content > table tbody td:nth-child(2)")) linkName(cell, period);
+    } else if (document.getElementById("history")) {
+      for (const cell of document.querySelectorAll(".content > table thead th[colspan]")) linkName(cell, []);
+    }
+  });
+})();

@@ -24,7 +24,7 @@
   const MAX_SCORE = 999;
 
   // Where a started game can be followed.
-  const WATCH_URL = "?page=history";
+  const WATCH_URL = "?page=live";
   // What was typed into the form, kept for the answer to its submission.
   const SUBMITTED_KEY = "oche.launcher.submitted";
 
@@ -281,5 +281,30 @@
   document.addEventListener("DOMContentLoaded", function () {
     const form = document.querySelector(".content form");
     if (form) enable(form);
+  });
+})();
+
+// The live scoreboard, which the navigation bar does not list: linked from
+// the bar, and offered beside the button once a game was started.
+(function () {
+  "use strict";
+
+  document.addEventListener("DOMContentLoaded", function () {
+    const bar = document.querySelector(".navbar");
+    if (bar && !bar.querySelector('a[href="?page=live"]')) {
+      const link = document.createElement("a");
+      link.href = "?page=live";
+      link.textContent = "Live";
+      bar.appendChild(link);
+    }
+    const started = document.querySelector('input[type="submit"].button-success');
+    if (!started) return;
+    const offer = document.createElement("a");
+    offer.className = "live-link";
+    offer.href = "?page=live";
+    offer.textContent = "Follow the game live";
+    offer.style.display = "block";
+    offer.style.marginTop = "0.4rem";
+    started.after(offer);
   });
 })();

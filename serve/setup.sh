@@ -45,6 +45,23 @@ oche_install_browser_tests() {
   fi
 }
 
+# What the Windows build and its tests need: the mingw-w64 cross compilers
+# (the posix-thread ones, which can build GoogleTest) and wine with its
+# 32-bit half, which needs Debian's i386 architecture.
+oche_install_windows() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "Adding the i386 architecture for 32-bit wine"
+    oche_as_root dpkg --add-architecture i386
+  fi
+  oche_install g++-mingw-w64-i686-posix wine wine32:i386 wine64
+}
+
+# Builds the 32-bit Windows program and its tests (build/windows); ctest
+# --preset windows then runs the tests under wine.
+oche_build_windows() {
+  oche_build windows "$@"
+}
+
 # Configures (idempotent) and builds one preset; extra arguments go to the
 # configure step.
 oche_build() {

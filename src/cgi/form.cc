@@ -1,7 +1,7 @@
 #include "cgi/form.h"
 
 #include "cgi/failure.h"
-#include "cgi/scan.h"
+#include "text/scan.h"
 
 namespace oche {
 
@@ -54,14 +54,6 @@ std::optional<std::string_view> find_form_value(const FormData& form, std::strin
     found = pair.value;
   }
   return found;
-}
-
-std::optional<int> scan_decimal(std::string_view text, int width) {
-  Scanner scanner(text);
-  std::optional<int> value = scanner.decimal(width);
-  scanner.skip_space();
-  if (!value || !scanner.at_end()) return std::nullopt;
-  return value;
 }
 
 }  // namespace oche

@@ -8,6 +8,8 @@
 #include "pages/chart/chart_page.h"
 #include "pages/history/history_page.h"
 #include "pages/launcher/launcher_page.h"
+#include "pages/live/live_page.h"
+#include "pages/player/player_page.h"
 #include "pages/statistics/statistics_page.h"
 #include "platform/env.h"
 
@@ -20,6 +22,10 @@ constexpr std::array kPages{
     PageEntry{"statistics", handle_statistics_page, "Statistics", "resources/statistics.css",
               "resources/filtering.js"},
     PageEntry{"chart", handle_chart_page, "", "resources/chart.css", "resources/chart.js"},
+    // Not in the navigation bar, whose bytes the four pages above keep: their
+    // scripts link to these two.
+    PageEntry{"live", handle_live_page, "", "resources/live.css", "resources/live.js"},
+    PageEntry{"player", handle_player_page, "", "resources/player.css", "resources/player.js"},
 };
 
 const PageEntry& find_page(std::span<const PageEntry> pages, std::string_view name) {

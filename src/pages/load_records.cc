@@ -1,7 +1,14 @@
 #include "pages/load_records.h"
 
+#include "cgi/failure.h"
+
 namespace oche {
 
-GameStore load_records(Env&, Calendar& calendar) { return load_game_store(calendar); }
+GameStore load_records(Env& env, Calendar& calendar) {
+  LoadResult result = load_game_store(env, calendar);
+  // The messages are string literals, so data() is a C string.
+  if (!result) fail_internal(result.fault().message.data());
+  return result.take_store();
+}
 
 }  // namespace oche

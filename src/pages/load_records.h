@@ -1,5 +1,5 @@
-// The game records as the data pages load them: a fault in the files ends
-// the request with its 500 page.
+// The game records as the data pages need them: loaded before any output, or
+// the request ends.
 #pragma once
 
 #include "records/calendar.h"
@@ -10,7 +10,8 @@ namespace oche {
 class Env;
 
 // Loads "Games.csv" and "Rounds.csv" of the working directory through `env`.
-// A fault ends the request with 500 and the fault's message.
+// A fault of the files ends the request with a 500 whose detail is the
+// fault's message.
 GameStore load_records(Env& env, Calendar& calendar);
 
 }  // namespace oche

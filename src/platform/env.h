@@ -23,6 +23,19 @@
 
 namespace oche {
 
+// What identifies one version of a file without reading it: the file (device
+// and inode, or volume and file index), its size and its last modification.
+// Two stamps of the same name differ whenever the file was replaced or
+// written to, as far as the platform's clock resolution shows it.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;  // nanoseconds since 1970-01-01 00:00:00 UTC
+
+  bool operator==(const FileStamp&) const = default;
+};
+
 // A file opened for reading in binary mode. Closed, and its lock released,
 // when the object goes, if close() was not called.
 class InputFile {
@@ -61,6 +74,13 @@ class Env {
   // Opens a file of the working directory for reading; nullptr when it cannot
   // be opened.
   virtual std::unique_ptr<InputFile> open_file(std::string_view name) = 0;
+
+  // The stamp of a file of the working directory, or nothing when it cannot
+  // be looked at (missing, no permission). Reads nothing of the file.
+  virtual std::optional<FileStamp> file_stamp(std::string_view name) = 0;
+
+  // The current calendar time in seconds since 1970-01-01 00:00:00 UTC.
+  virtual std::int64_t current_time() = 0;
 
   // Starts the program file `application` of the working directory with
   // `command_line` (the program token and the arguments quoted as a Windows

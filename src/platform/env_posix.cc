@@ -1,12 +1,14 @@
 #include "platform/env.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/file_lock.h"
@@ -92,6 +94,16 @@ class PosixEnv final : public Env {
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
     return file;
   }
+
+  std::optional<FileStamp> file_stamp(std::string_view name) override {
+    struct stat status;
+    if (::stat(std::string(name).c_str(), &status) != 0) return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                     static_cast<std::uint64_t>(status.st_size),
+                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+  }
+
+  std::int64_t current_time() override { return static_cast<std::int64_t>(std::time(nullptr)); }
 
   bool start_process(std::string_view application, std::string& command_line) override {
     return oche::start_process(application, command_line);

@@ -1,7 +1,8 @@
 #include "platform/local_time.h"
 
-#include <cstdio>
 #include <ctime>
+
+#include "platform/local_time_conversion.h"
 
 namespace oche::platform {
 
@@ -26,50 +27,22 @@ LocalDateTime from_tm(const std::tm& tm) {
           tm.tm_isdst > 0 ? 1 : 0};
 }
 
-bool in_range(std::int64_t time) { return time >= kEarliestTime && time <= kLatestTime; }
+}  // namespace
 
-std::optional<std::int64_t> convert(LocalDateTime& fields) {
+std::optional<std::int64_t> convert_flagged(LocalDateTime& fields) {
   std::tm tm = to_tm(fields);
   std::time_t time = std::mktime(&tm);
-  if (!in_range(time)) return std::nullopt;
+  if (!in_supported_range(time)) return std::nullopt;
   fields = from_tm(tm);
   return time;
 }
 
-}  // namespace
-
-std::optional<std::int64_t> make_time(LocalDateTime& fields) {
-  if (fields.is_dst >= 0) return convert(fields);
-  // The C library's own answer here depends on its previous calls, so decide
-  // from the two explicit readings: the one the zone confirms; the
-  // daylight-saving one for a time that occurs twice; the standard one for a
-  // time that the clock skips.
-  LocalDateTime standard = fields, daylight = fields;
-  standard.is_dst = 0;
-  daylight.is_dst = 1;
-  std::optional<std::int64_t> as_standard = convert(standard);
-  std::optional<std::int64_t> as_daylight = convert(daylight);
-  if (as_daylight && daylight.is_dst == 1) {
-    fields = daylight;
-    return as_daylight;
-  }
-  if (as_standard) fields = standard;
-  return as_standard;
-}
-
 std::optional<LocalDateTime> local_time(std::int64_t time) {
-  if (!in_range(time)) return std::nullopt;
+  if (!in_supported_range(time)) return std::nullopt;
   std::time_t t = time;
   std::tm tm;
   if (localtime_r(&t, &tm) == nullptr) return std::nullopt;
   return from_tm(tm);
-}
-
-void format_ctime(const LocalDateTime& local, char (&text)[26]) {
-  static constexpr char kWeekdays[] = "SunMonTueWedThuFriSat";
-  static constexpr char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  std::snprintf(text, sizeof text, "%.3s %.3s %02d %02d:%02d:%02d %4d\n", kWeekdays + 3 * local.weekday,
-                kMonths + 3 * local.month, local.day, local.hour, local.minute, local.second, local.year);
 }
 
 }  // namespace oche::platform

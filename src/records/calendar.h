@@ -1,7 +1,7 @@
 // Local-time conversions for the whole request, answered from caches so that
 // a million rows cost a million table look-ups rather than a million trips
 // through the C library (which, with TZ unset, re-reads the zone file on every
-// mktime call). Results are those of the platform's functions exactly.
+// mktime call). Results are those of the Env's local-time functions exactly.
 #pragma once
 
 #include <array>
@@ -28,11 +28,14 @@ class Calendar {
   // Converts through `env`, which must outlive the calendar.
   explicit Calendar(Env& env) : env_(env) {}
 
-  // As platform::make_time: normalises `fields` and honours their is_dst.
+  // As Env::make_time: normalises `fields` and honours their is_dst.
   std::optional<std::int64_t> make_time(LocalDateTime& fields);
 
-  // As platform::local_time.
+  // As Env::local_time.
   std::optional<LocalDateTime> local_time(std::int64_t time);
+
+  // As Env::format_ctime.
+  void format_ctime(const LocalDateTime& local, char (&text)[26]) { env_.format_ctime(local, text); }
 
   // The calendar time of the midnight that begins a date (month 0 to 11, day
   // within the month) and its weekday, for a date on which every time of day

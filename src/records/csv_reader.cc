@@ -6,13 +6,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "cgi/failure.h"
-
 namespace oche {
 namespace {
 
-void fail_columns() { fail_internal("Maximum number of columns in CSV file exceeded"); }
-void fail_length() { fail_internal("Maximum row length in CSV file exceeded"); }
+constexpr const char* kTooManyColumns = "Maximum number of columns in CSV file exceeded";
+constexpr const char* kRowTooLong = "Maximum row length in CSV file exceeded";
 
 // Removes every CR that stands right before an LF in data[from, size) and
 // returns the new size. A CR at the very end is left to the caller.
@@ -70,8 +68,11 @@ std::size_t split_plain(const char* line, const char* line_end, std::string_view
 
 }  // namespace
 
-CsvReader::CsvReader(std::FILE* file, std::size_t block_bytes)
-    : file_(file), block_bytes_(block_bytes), block_(std::make_unique<char[]>(block_bytes + kOverread)) {}
+CsvReader::CsvReader(InputFile& file, std::string_view file_name, std::size_t block_bytes)
+    : file_(file),
+      file_name_(file_name),
+      block_bytes_(block_bytes),
+      block_(std::make_unique<char[]>(block_bytes + kOverread)) {}
 
 // Moves the unread bytes to the front and reads more behind them. False when
 // no byte could be added: the file is used up, or the block is full.
@@ -89,10 +90,11 @@ bool CsvReader::fill() {
       pending_cr_ = false;
     }
     std::size_t room = block_bytes_ - end_;
-    std::size_t count = std::fread(block_.get() + end_, 1, room, file_);
+    std::optional<std::size_t> read = file_.read(std::span<char>(block_.get() + end_, room));
+    std::size_t count = read.value_or(0);
     if (count < room) {
       input_done_ = true;
-      read_failed_ = std::ferror(file_) != 0;
+      read_failed_ = !read;
     }
     std::size_t size = drop_cr_before_lf(block_.get(), old_end, end_ + count);
     if (!input_done_ && size > old_end && block_[size - 1] == '\r') {
@@ -114,8 +116,14 @@ int CsvReader::next_byte() {
 
 std::optional<CsvRow> CsvReader::read_row() {
   if (end_reached_) return std::nullopt;
+  row_line_ = next_line_;
   if (std::optional<CsvRow> row = read_plain_line()) return row;
   return read_row_bytewise();
+}
+
+std::nullopt_t CsvReader::fail(const char* message, std::int64_t line) {
+  fault_ = DataFault{message, file_name_, line, 0};
+  return std::nullopt;
 }
 
 // The common row: a whole line in the block whose fields are plain, or
@@ -124,19 +132,26 @@ std::optional<CsvRow> CsvReader::read_row() {
 // quotes) and any row beyond the limits is left to the byte-wise reader,
 // which also reports the faults in the order the bytes show them.
 std::optional<CsvRow> CsvReader::read_plain_line() {
-  char* line = block_.get() + begin_;
-  char* line_end = static_cast<char*>(std::memchr(line, '\n', end_ - begin_));
-  while (line_end == nullptr && !input_done_ && end_ - begin_ < block_bytes_) {
-    std::size_t searched = end_ - begin_;
-    if (!fill()) break;
-    line = block_.get();
-    line_end = static_cast<char*>(std::memchr(line + searched, '\n', end_ - searched));
+  // fill() moves the unread bytes, so only offsets are kept across it, and
+  // the line's pointers are taken once no more filling can come.
+  std::size_t searched = 0;  // unread bytes known to hold no line feed
+  std::size_t length;        // of the line, from begin_
+  for (;;) {
+    const char* unread = block_.get() + begin_;
+    if (const void* found = std::memchr(unread + searched, '\n', end_ - begin_ - searched)) {
+      length = static_cast<const char*>(found) - unread;
+      break;
+    }
+    searched = end_ - begin_;
+    if (input_done_ || searched == block_bytes_ || !fill()) {
+      length = end_ - begin_;
+      break;
+    }
   }
-  bool at_file_end = line_end == nullptr;
-  if (at_file_end) {
-    if (!input_done_ || read_failed_) return std::nullopt;
-    line_end = block_.get() + end_;
-  }
+  const bool at_file_end = begin_ + length == end_;
+  if (at_file_end && (!input_done_ || read_failed_)) return std::nullopt;
+  char* const line = block_.get() + begin_;
+  char* const line_end = line + length;
 
   // Without quotes a line fills its length and one byte of the row: every
   // comma becomes a terminator, and one more ends the last field.
@@ -148,6 +163,7 @@ std::optional<CsvRow> CsvReader::read_plain_line() {
   if (count == 0) return std::nullopt;
   begin_ = at_file_end ? end_ : line_end + 1 - block_.get();
   end_reached_ = at_file_end;
+  ++next_line_;  // past the file's end no row follows, so one too many there does no harm
   return CsvRow(fields_.data(), count);
 }
 
@@ -202,23 +218,27 @@ std::size_t CsvReader::split_quoted(char* line, char* line_end, bool at_file_end
   return count;
 }
 
-CsvRow CsvReader::read_row_bytewise() {
+std::optional<CsvRow> CsvReader::read_row_bytewise() {
   enum class State { kPlain, kQuoted, kQuoteInQuoted, kAfterQuote };
   std::size_t position = 0;
   std::size_t count = 0;
   std::array<std::size_t, kFieldSlots> starts{};
 
+  // Each is false when the row breaks a limit.
   auto start_field = [&] {
-    if (count == kFieldSlots) fail_columns();
+    if (count == kFieldSlots) return false;
     starts[count++] = position;
+    return true;
   };
   auto append = [&](char c) {
-    if (position == kRowBytes) fail_length();
+    if (position == kRowBytes) return false;
     row_[position++] = c;
+    return true;
   };
   auto end_field = [&] {
-    if (position == kRowBytes) fail_length();
+    if (position == kRowBytes) return false;
     row_[position++] = '\0';
+    return true;
   };
 
   start_field();
@@ -226,15 +246,16 @@ CsvRow CsvReader::read_row_bytewise() {
   for (;;) {
     int c = next_byte();
     if (c == kEnd) {
-      if (read_failed_) fail_internal("Failed to read character from file");
+      if (read_failed_) return fail("Failed to read character from file", 0);
       if (state == State::kQuoted || state == State::kQuoteInQuoted)
-        fail_internal("Reached end of file while parsing quoted CSV field");
+        return fail("Reached end of file while parsing quoted CSV field", row_line_);
       end_reached_ = true;
       break;
     }
+    if (c == '\n') ++next_line_;
     if (state == State::kQuoteInQuoted) {
       if (c == '"') {
-        append('"');
+        if (!append('"')) return fail(kRowTooLong, row_line_);
         state = State::kQuoted;
         continue;
       }
@@ -242,23 +263,23 @@ CsvRow CsvReader::read_row_bytewise() {
     }
     if (state == State::kQuoted) {
       if (c == '"') state = State::kQuoteInQuoted;
-      else append(static_cast<char>(c));
+      else if (!append(static_cast<char>(c))) return fail(kRowTooLong, row_line_);
       continue;
     }
     if (c == '\n') break;
     if (c == ',') {
-      end_field();
-      start_field();
+      if (!end_field()) return fail(kRowTooLong, row_line_);
+      if (!start_field()) return fail(kTooManyColumns, row_line_);
       state = State::kPlain;
     } else if (c == '"') {
       if (state == State::kPlain) position = starts[count - 1];
       state = State::kQuoted;
     } else if (state == State::kPlain) {
-      append(static_cast<char>(c));
+      if (!append(static_cast<char>(c))) return fail(kRowTooLong, row_line_);
     }
   }
-  end_field();
-  if (count == kFieldSlots) fail_columns();
+  if (!end_field()) return fail(kRowTooLong, row_line_);
+  if (count == kFieldSlots) return fail(kTooManyColumns, row_line_);
   for (std::size_t k = 0; k < count; ++k) fields_[k] = std::string_view(row_ + starts[k]);
   return CsvRow(fields_.data(), count);
 }

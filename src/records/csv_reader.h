@@ -2,15 +2,18 @@
 // and two fixed limits: a row's fields, each with a terminating byte, take at
 // most 1024 bytes, and a row has at most 31 fields. A carriage return right
 // before a line feed is not data, wherever it stands, as in a file read in
-// Windows text mode. Every fault ends the request with a 500.
+// Windows text mode. A fault stops the reading and is kept as a DataFault.
 #pragma once
 
 #include <array>
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "platform/env.h"
+#include "records/data_fault.h"
 
 namespace oche {
 
@@ -24,13 +27,24 @@ class CsvReader {
   static constexpr std::size_t kBlockBytes = 1 << 20;
 
   // Reads from `file`, which stays open and owned by the caller, in blocks of
-  // `block_bytes` (at least 2).
-  explicit CsvReader(std::FILE* file, std::size_t block_bytes = kBlockBytes);
+  // `block_bytes` (at least 2). `file_name` is a static text that names the
+  // file in faults.
+  CsvReader(InputFile& file, std::string_view file_name, std::size_t block_bytes = kBlockBytes);
 
-  // The next row's fields (at least one), or nothing once a previous row ran
-  // into the end of the file. The texts are valid until the next call; a text
-  // ends at a zero byte in the data.
+  // The next row's fields (at least one); nothing once a previous row ran
+  // into the end of the file, or when this row is faulty, which fault() then
+  // tells. The texts are valid until the next call; a text ends at a zero
+  // byte in the data. No call may follow a fault.
   std::optional<CsvRow> read_row();
+
+  // The fault that stopped the reading, if any.
+  const std::optional<DataFault>& fault() const { return fault_; }
+
+  // The line (from 1) on which the row last read starts.
+  std::int64_t row_line() const { return row_line_; }
+
+  // A fault about the row last read, for the checks of the files' readers.
+  DataFault row_fault(const char* message, int field) const { return {message, file_name_, row_line_, field}; }
 
   // End of data for the files' readers: the end of the file, or a row that is
   // one empty field (an empty line, or the end after a final line break).
@@ -41,11 +55,13 @@ class CsvReader {
 
   std::optional<CsvRow> read_plain_line();
   std::size_t split_quoted(char* line, char* line_end, bool at_file_end);
-  CsvRow read_row_bytewise();
+  std::optional<CsvRow> read_row_bytewise();
+  std::nullopt_t fail(const char* message, std::int64_t line);
   int next_byte();
   bool fill();
 
-  std::FILE* file_;
+  InputFile& file_;
+  std::string_view file_name_;
   std::size_t block_bytes_;
   std::unique_ptr<char[]> block_;
   std::size_t begin_ = 0;  // unread bytes of the block are [begin_, end_)
@@ -54,6 +70,9 @@ class CsvReader {
   bool read_failed_ = false;   // ... because a read failed
   bool pending_cr_ = false;    // a CR held back until the next byte shows whether an LF follows it
   bool end_reached_ = false;   // a row ran into the end of the file
+  std::int64_t row_line_ = 0;   // where the row last read starts
+  std::int64_t next_line_ = 1;  // where the next row starts
+  std::optional<DataFault> fault_;
   std::array<std::string_view, kFieldSlots> fields_;
   char row_[kRowBytes];
 };

@@ -9,6 +9,18 @@ bool is_valid_player_name(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
+PlayerListCheck::Verdict PlayerListCheck::add(std::string_view name) {
+  if (!is_valid_player_name(name)) return Verdict::kInvalid;
+  const auto earlier = names_.begin(), end = earlier + count_;
+  if (auto same = std::find(earlier, end, name); same != end) {
+    duplicate_of_ = static_cast<int>(same - earlier);
+    return Verdict::kDuplicate;
+  }
+  if (count_ == names_.size()) return Verdict::kTooMany;
+  names_[count_++] = name;
+  return Verdict::kAccepted;
+}
+
 ScoredRound score_round(const Round& round, int before, bool double_out) {
   int rest = before;
   for (int dart = 0; dart < round.section_count; ++dart) {

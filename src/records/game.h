@@ -23,16 +23,49 @@ struct Round {
   void add_section(const Section& section) { section_indexes[section_count++] = static_cast<std::uint8_t>(section.index); }
 };
 
+// The range of a game's initial score, which is also the range of every
+// remaining score the rounds file writes: 1 to 999, and at least 2 for double
+// out, where a player needs a double to finish.
+inline constexpr int kMaxInitialScore = 999;
+constexpr int min_initial_score(bool double_out) { return double_out ? 2 : 1; }
+constexpr bool is_valid_initial_score(int score, bool double_out) {
+  return score >= min_initial_score(double_out) && score <= kMaxInitialScore;
+}
+
 // True for a name of 1 to 20 printable ASCII characters (space to tilde) that
 // neither begins nor ends with a space, the only white space among them.
 bool is_valid_player_name(std::string_view name);
 
-// The rule for a game's initial score: 1 to 999, at least 2 for double out,
-// which needs a double to finish on.
-inline constexpr int kMaxInitialScore = 999;
-constexpr bool is_valid_initial_score(int score, bool double_out) {
-  return score >= (double_out ? 2 : 1) && score <= kMaxInitialScore;
-}
+// The rule for the players of one game: up to nine names, each valid and
+// none equal (exactly, case-sensitively) to an earlier one. Takes the names
+// in turn order and tells for each what is wrong with it. The views are kept,
+// so the texts must outlive the check.
+class PlayerListCheck {
+ public:
+  enum class Verdict {
+    kAccepted,   // the name is now the next player
+    kInvalid,    // not a valid player name
+    kDuplicate,  // equal to the name of an earlier player; see duplicate_of()
+    kTooMany,    // the game has nine players already
+  };
+
+  // Checks `name` as the next player: first the name itself, then whether it
+  // repeats an earlier one. Only accepted names are kept: a repeat of a
+  // rejected name is itself invalid.
+  Verdict add(std::string_view name);
+
+  // After kDuplicate: the position (0-based, among the accepted names) of the
+  // earlier player with that name.
+  int duplicate_of() const { return duplicate_of_; }
+
+  // The accepted names in turn order.
+  std::span<const std::string_view> names() const { return {names_.data(), count_}; }
+
+ private:
+  std::array<std::string_view, kMaxPlayers> names_{};
+  std::size_t count_ = 0;
+  int duplicate_of_ = -1;
+};
 
 struct Player {
   std::string_view name;          // 1 to 20 printable ASCII characters

@@ -1,23 +1,17 @@
 #include "records/game_store.h"
 
-#include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
-#include "cgi/failure.h"
-#include "platform/file_lock.h"
 #include "records/games_file.h"
 #include "records/rounds_file.h"
 
 namespace oche {
 namespace {
 
-std::FILE* open_data_file(const char* name) {
-  // Binary mode: the reader drops CR before LF itself, the same everywhere.
-  std::FILE* file = std::fopen(name, "rb");
-  if (file == nullptr) fail_internal("Failed to open file");
-  return file;
-}
+DataFault file_fault(const char* message, std::string_view file) { return {message, file, 0, 0}; }
 
 // Builds the store while the rounds file is read: takes each new game from
 // the games file and files each round under its game and player.
@@ -25,14 +19,16 @@ class StoreBuilder final : public GameSource {
  public:
   StoreBuilder(GamesReader& games, GameStore& store) : games_(games), store_(store) {}
 
-  const GameRow& next_game() override {
+  const GameRow* next_game() override {
     std::optional<GameRow> row = games_.read_game();
-    if (!row) fail_internal("No game exists for round in CSV files");
+    if (!row) return nullptr;
     finish_game();
     game_ = *row;
     for (int i = 0; i < game_.player_count; ++i) game_.names[i] = keep_name(game_.names[i]);
-    return game_;
+    return &game_;
   }
+
+  const std::optional<DataFault>& fault() const override { return games_.fault(); }
 
   void add_round(const RoundRow& row) { rounds_.push_back(row); }
 
@@ -70,25 +66,38 @@ class StoreBuilder final : public GameSource {
   std::unordered_set<std::string_view> names_;
 };
 
-}  // namespace
-
-GameStore load_game_store(Calendar& calendar) {
-  std::FILE* rounds_file = open_data_file("Rounds.csv");
-  std::FILE* games_file = open_data_file("Games.csv");
-  // The darts application appends under an exclusive lock on the games file;
-  // this keeps its half-done appends out of what is read. Closing the file
-  // releases it.
-  if (!lock_file(games_file, LockKind::kShared)) fail_internal("Failed to lock file");
-  GameStore store;
+// Reads both open files into the store; the first fault, or nothing.
+std::optional<DataFault> read_records(InputFile& rounds_file, InputFile& games_file, Calendar& calendar,
+                                      GameStore& store) {
   GamesReader games(games_file, calendar);
   StoreBuilder builder(games, store);
   RoundsReader rounds(rounds_file, calendar, builder);
   while (std::optional<RoundRow> row = rounds.read_round()) builder.add_round(*row);
+  if (rounds.fault()) return rounds.fault();
   builder.finish_game();
-  if (games.read_game()) fail_internal("No round exists for game in CSV files");
-  bool rounds_closed = std::fclose(rounds_file) == 0;
-  bool games_closed = std::fclose(games_file) == 0;
-  if (!rounds_closed || !games_closed) fail_internal("Failed to close file");
+  if (std::optional<GameRow> extra = games.read_game())
+    return DataFault{"No round exists for game in CSV files", kGamesFileName, extra->line, 0};
+  return games.fault();
+}
+
+}  // namespace
+
+LoadResult load_game_store(Env& env, Calendar& calendar) {
+  // Binary files: the reader drops CR before LF itself, the same everywhere.
+  std::unique_ptr<InputFile> rounds_file = env.open_file(kRoundsFileName);
+  if (!rounds_file) return file_fault("Failed to open file", kRoundsFileName);
+  std::unique_ptr<InputFile> games_file = env.open_file(kGamesFileName);
+  if (!games_file) return file_fault("Failed to open file", kGamesFileName);
+  // The darts application appends under an exclusive lock on the games file;
+  // this keeps its half-done appends out of what is read. Closing the file
+  // releases it; on a fault the files are closed as they are dropped.
+  if (!games_file->lock(LockKind::kShared)) return file_fault("Failed to lock file", kGamesFileName);
+  GameStore store;
+  if (std::optional<DataFault> fault = read_records(*rounds_file, *games_file, calendar, store)) return *fault;
+  const bool rounds_closed = rounds_file->close();
+  const bool games_closed = games_file->close();
+  if (!rounds_closed) return file_fault("Failed to close file", kRoundsFileName);
+  if (!games_closed) return file_fault("Failed to close file", kGamesFileName);
   return store;
 }
 

@@ -1,11 +1,15 @@
 // All recorded games, loaded from "Games.csv" and "Rounds.csv" in the working
-// directory, every round replayed and checked by the rules.
+// directory of an Env, every round replayed and checked by the rules.
 #pragma once
 
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "platform/env.h"
 #include "records/arena.h"
 #include "records/calendar.h"
+#include "records/data_fault.h"
 #include "records/game.h"
 
 namespace oche {
@@ -15,11 +19,38 @@ struct GameStore {
   Arena arena;              // the players, rounds and names the games refer to
 };
 
-// Loads both files into one store: the rounds file drives, each round with
-// index 0 takes the next game of the games file, and both must run out
-// together. Any fault ends the request with a 500 naming the first fault in
-// rounds-file order. Two empty files give an empty store.
-GameStore load_game_store(Calendar& calendar);
+// What a load gives: the store, or the first fault of the files. Owns the
+// store; a caller takes it out with take_store() or reads it in place. Made
+// implicitly from either, so that the loader returns whichever it has.
+class LoadResult {
+ public:
+  LoadResult(GameStore store) : value_(std::move(store)) {}
+  LoadResult(DataFault fault) : value_(fault) {}
+
+  // True when the files loaded.
+  explicit operator bool() const { return std::holds_alternative<GameStore>(value_); }
+
+  // The fault; only when the load failed.
+  const DataFault& fault() const { return std::get<DataFault>(value_); }
+
+  // The store; only when the files loaded.
+  GameStore& store() { return std::get<GameStore>(value_); }
+  const GameStore& store() const { return std::get<GameStore>(value_); }
+  GameStore take_store() { return std::move(store()); }
+
+ private:
+  std::variant<GameStore, DataFault> value_;
+};
+
+// Loads "Rounds.csv" and "Games.csv" of `env` into one store: the rounds file
+// drives, each round with index 0 takes the next game of the games file, and
+// both must run out together. The games file is read under a shared lock.
+// On a fault the result holds the first fault in rounds-file order: a faulty
+// games row is met when a round first needs its game, or at the final check
+// for a game without rounds. Two empty files give an empty store. Both files
+// are closed again whatever the outcome. Only running out of memory throws
+// (std::bad_alloc). `calendar` must use `env`'s local time.
+LoadResult load_game_store(Env& env, Calendar& calendar);
 
 // Ends a page's use of the games. Player names taken from the store stay
 // valid while the store object lives.

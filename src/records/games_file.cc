@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cgi/failure.h"
-#include "cgi/form.h"
-#include "cgi/scan.h"
+#include "text/decimal.h"
+#include "text/scan.h"
 
 namespace oche {
 namespace {
-
 
 struct TimestampFields {
   std::string_view weekday, month;
@@ -161,49 +159,63 @@ std::optional<std::string> format_timestamp(Calendar& calendar, std::int64_t tim
   std::optional<LocalDateTime> local = calendar.local_time(time);
   if (!local) return std::nullopt;
   char text[26];
-  platform::format_ctime(*local, text);
+  calendar.format_ctime(*local, text);
   std::string timestamp(text, 24);  // without the line break
   if (local->is_dst > 0) timestamp += " DST";
   return timestamp;
 }
 
+std::nullopt_t GamesReader::fail(const char* message, std::size_t field) {
+  fault_ = csv_.row_fault(message, static_cast<int>(field));
+  return std::nullopt;
+}
+
+// The checks in the order that decides which fault is reported.
 std::optional<GameRow> GamesReader::read_game() {
   std::optional<CsvRow> row = csv_.read_row();
-  if (CsvReader::ends_data(row)) return std::nullopt;
+  if (CsvReader::ends_data(row)) {
+    fault_ = csv_.fault();
+    return std::nullopt;
+  }
   const CsvRow fields = *row;
 
   GameRow game;
+  game.line = csv_.row_line();
   std::optional<std::int64_t> start_time = timestamps_.read(fields[0]);
-  if (!start_time) fail_internal("Invalid timestamp in game from CSV file");
+  if (!start_time) return fail("Invalid timestamp in game from CSV file", 1);
   if (last_start_time_ && *start_time < *last_start_time_)
-    fail_internal("Timestamp of game is before previous timestamp in CSV file");
+    return fail("Timestamp of game is before previous timestamp in CSV file", 1);
   last_start_time_ = game.start_time = *start_time;
 
-  if (fields.size() < 3) fail_internal("No more fields in CSV row");
+  if (fields.size() < 3) return fail("No more fields in CSV row", fields.size() + 1);
   if (fields[2] == "Single Out") game.double_out = false;
   else if (fields[2] == "Double Out") game.double_out = true;
-  else fail_internal("Invalid game mode in CSV file");
+  else return fail("Invalid game mode in CSV file", 3);
 
   std::optional<int> score = parse_decimal(fields[1], 3);
-  if (!score || *score < (game.double_out ? 2 : 1) || *score > 999) fail_internal("Invalid score in game from CSV file");
+  if (!score || !is_valid_initial_score(*score, game.double_out)) return fail("Invalid score in game from CSV file", 2);
   game.initial_score = *score;
 
+  PlayerListCheck players;
   bool gap = false;
   for (std::size_t field = 3; field < 3 + kMaxPlayers; ++field) {
-    if (field >= fields.size()) fail_internal("No more fields in CSV row");
+    if (field >= fields.size()) return fail("No more fields in CSV row", field + 1);
     std::string_view name = fields[field];
     if (name.empty()) {
       gap = true;
       continue;
     }
-    if (gap) fail_internal("Empty player name was followed by non-empty one in CSV file");
-    if (!is_valid_player_name(name)) fail_internal("Invalid player name in game from CSV file");
-    const auto earlier = game.names.begin(), end = earlier + game.player_count;
-    if (std::find(earlier, end, name) != end) fail_internal("Duplicate player name in game from CSV file");
-    game.names[game.player_count++] = name;
+    if (gap) return fail("Empty player name was followed by non-empty one in CSV file", field + 1);
+    switch (players.add(name)) {
+      case PlayerListCheck::Verdict::kAccepted: break;
+      case PlayerListCheck::Verdict::kDuplicate: return fail("Duplicate player name in game from CSV file", field + 1);
+      default: return fail("Invalid player name in game from CSV file", field + 1);  // nine fields hold no tenth
+    }
   }
-  if (game.player_count == 0) fail_internal("No player specified in game from CSV file");
-  if (fields.size() > 3 + kMaxPlayers) fail_internal("End of CSV row expected");
+  if (players.names().empty()) return fail("No player specified in game from CSV file", 0);
+  if (fields.size() > 3 + kMaxPlayers) return fail("End of CSV row expected", 4 + kMaxPlayers);
+  game.player_count = static_cast<int>(players.names().size());
+  std::copy(players.names().begin(), players.names().end(), game.names.begin());
   return game;
 }
 

@@ -4,17 +4,20 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/env.h"
 #include "records/calendar.h"
 #include "records/csv_reader.h"
+#include "records/data_fault.h"
 #include "records/game.h"
 #include "records/sections.h"
 
 namespace oche {
+
+inline constexpr std::string_view kGamesFileName = "Games.csv";
 
 // The time of a timestamp text as both files write it: the ctime text
 // without its line break, optionally followed by "DST" for daylight-saving
@@ -51,6 +54,7 @@ class TimestampReader {
 // A games row after all its checks. The names point into the reader's row
 // and are valid until the next row is read.
 struct GameRow {
+  std::int64_t line = 0;  // where the row starts in the games file
   std::int64_t start_time = 0;
   int initial_score = 0;
   bool double_out = false;
@@ -62,16 +66,21 @@ class GamesReader {
  public:
   // Reads `file`, which the caller owns and closes. `calendar` must outlive
   // the reader.
-  GamesReader(std::FILE* file, Calendar& calendar) : csv_(file), timestamps_(calendar) {}
+  GamesReader(InputFile& file, Calendar& calendar) : csv_(file, kGamesFileName), timestamps_(calendar) {}
 
-  // The next game, or nothing at the end of the file's data. A row that
-  // fails a check ends the request with a 500 naming the fault.
+  // The next game, or nothing at the end of the file's data or at the first
+  // faulty row, which fault() then tells. No call may follow a fault.
   std::optional<GameRow> read_game();
 
+  const std::optional<DataFault>& fault() const { return fault_; }
+
  private:
+  std::nullopt_t fail(const char* message, std::size_t field);
+
   CsvReader csv_;
   TimestampReader timestamps_;
   std::optional<std::int64_t> last_start_time_;
+  std::optional<DataFault> fault_;
 };
 
 }  // namespace oche

@@ -1,55 +1,19 @@
 #include "records/period.h"
 
-#include "cgi/failure.h"
-#include "cgi/response.h"
-
 namespace oche {
-namespace {
 
-[[noreturn]] void fail_date() { fail_internal("Failed to convert date"); }
-
-LocalDateTime local_or_fail(Calendar& calendar, std::int64_t time) {
-  std::optional<LocalDateTime> local = calendar.local_time(time);
-  if (!local) fail_date();
-  return *local;
-}
-
-std::int64_t time_or_fail(Calendar& calendar, LocalDateTime& fields) {
-  std::optional<std::int64_t> time = calendar.make_time(fields);
-  if (!time) fail_date();
-  return *time;
-}
-
-}  // namespace
-
-PeriodFilter parse_period_filter(const FormData& query) {
-  PeriodFilter filter;
-  std::optional<std::string_view> scope = find_form_value(query, "scope");
-  if (!scope) return filter;
-  std::size_t named = 1;  // "total" is not a value the query may give
-  while (named < scope_names.size() && scope_names[named] != *scope) ++named;
-  if (named == scope_names.size()) fail_bad_request("Unknown scope for filtering");
-  filter.scope = static_cast<Scope>(named);
-
-  std::optional<std::string_view> index = find_form_value(query, "index");
-  if (!index) return filter;
-  std::optional<int> number = parse_decimal(*index, 8);
-  if (!number || *number < 0) fail_bad_request("Invalid index for filtering");
-  filter.index = *number;
-  return filter;
-}
-
-Period period_bounds(Calendar& calendar, Scope scope, std::int64_t time) {
-  const LocalDateTime t = local_or_fail(calendar, time);
+std::optional<Period> period_bounds(Calendar& calendar, Scope scope, std::int64_t time) {
+  const std::optional<LocalDateTime> t = calendar.local_time(time);
+  if (!t) return std::nullopt;
   LocalDateTime b;
-  b.year = t.year;
+  b.year = t->year;
   b.is_dst = -1;
-  if (scope != Scope::kYear) b.month = t.month;
-  if (scope == Scope::kWeek) b.day = t.day - (t.weekday + 6) % 7;  // back to Monday, maybe into the month before
-  if (scope == Scope::kDay) b.day = t.day;
+  if (scope != Scope::kYear) b.month = t->month;
+  if (scope == Scope::kWeek) b.day = t->day - (t->weekday + 6) % 7;  // back to Monday, maybe into the month before
+  if (scope == Scope::kDay) b.day = t->day;
 
-  Period period;
-  period.start = time_or_fail(calendar, b);
+  const std::optional<std::int64_t> start = calendar.make_time(b);
+  if (!start) return std::nullopt;
   switch (scope) {
     case Scope::kYear: ++b.year; break;
     case Scope::kMonth: ++b.month; break;
@@ -57,39 +21,9 @@ Period period_bounds(Calendar& calendar, Scope scope, std::int64_t time) {
     default: ++b.day;
   }
   b.is_dst = -1;
-  period.end = time_or_fail(calendar, b);
-  return period;
-}
-
-void write_period_label(ResponseWriter& out, Calendar& calendar, Scope scope, std::int64_t start) {
-  if (scope == Scope::kTotal) return;
-  const LocalDateTime s = local_or_fail(calendar, start);
-  switch (scope) {
-    case Scope::kYear:
-      out.formatted("%d", s.year);
-      break;
-    case Scope::kMonth:
-      out.formatted("%s %d", month_names[s.month].data(), s.year);
-      break;
-    case Scope::kWeek: {
-      // The Thursday of the week names its ISO week and week-based year.
-      LocalDateTime thursday = s;
-      thursday.day = s.day + 4 - s.weekday;
-      time_or_fail(calendar, thursday);
-      out.formatted("W%d, %d (%s %d, %d)", thursday.year_day / 7 + 1, thursday.year, month_names[s.month].data(), s.day,
-                      s.year);
-      break;
-    }
-    default:
-      out.formatted("%s %d, %d", month_names[s.month].data(), s.day, s.year);
-  }
-}
-
-void write_period_link(ResponseWriter& out, const PeriodFilter& filter) {
-  if (filter.scope == Scope::kTotal) return;
-  out.text("&amp;scope=");
-  out.text(scope_names[static_cast<std::size_t>(filter.scope)]);
-  if (filter.index >= 0) out.formatted("&amp;index=%d", filter.index);
+  const std::optional<std::int64_t> end = calendar.make_time(b);
+  if (!end) return std::nullopt;
+  return Period{*start, *end};
 }
 
 }  // namespace oche

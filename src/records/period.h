@@ -5,10 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
-#include "cgi/form.h"
-#include "cgi/response.h"
 #include "records/calendar.h"
 
 namespace oche {
@@ -31,15 +30,11 @@ struct Period {
   bool contains(std::int64_t time) const { return time >= start && time < end; }
 };
 
-// Reads "scope" (absent: total) and, for another scope, "index" (absent: -1).
-// Ends the request with 400 "Unknown scope for filtering" or "Invalid index
-// for filtering".
-PeriodFilter parse_period_filter(const FormData& query);
-
 // The period of `scope` (not total) that contains `time`: a year, a month, a
 // week from Monday 00:00, or a day from local midnight (23 or 25 hours when
-// the clock changes). Ends the request with 500 "Failed to convert date".
-Period period_bounds(Calendar& calendar, Scope scope, std::int64_t time);
+// the clock changes). Nothing when a local-time conversion fails (a time
+// outside the supported range).
+std::optional<Period> period_bounds(Calendar& calendar, Scope scope, std::int64_t time);
 
 // Numbers the periods of one scope that contain games, as the games come in
 // order of their start times: the first game opens period 0, and a game at
@@ -51,9 +46,13 @@ class PeriodNumbering {
   // Whether a game starting at `time` lies outside the current period.
   bool opens_period(std::int64_t time) const { return number_ < 0 || time >= current_.end; }
   // Makes the period containing `time` the current one, with the next number.
-  void open(std::int64_t time) {
-    current_ = period_bounds(calendar_, scope_, time);
+  // False, with nothing changed, when its bounds cannot be converted.
+  [[nodiscard]] bool open(std::int64_t time) {
+    std::optional<Period> period = period_bounds(calendar_, scope_, time);
+    if (!period) return false;
+    current_ = *period;
     ++number_;
+    return true;
   }
 
   int number() const { return number_; }  // -1 before the first period
@@ -65,14 +64,5 @@ class PeriodNumbering {
   int number_ = -1;
   Period current_;
 };
-
-// Writes the label of the period of `scope` that begins at `start`: 2020,
-// Jan 2020, W2, 2020 (Jan 6, 2020), Jan 12, 2020; nothing for total. A failed
-// conversion ends the request with 500 "Failed to convert date".
-void write_period_label(ResponseWriter& out, Calendar& calendar, Scope scope, std::int64_t start);
-
-// Writes the filter's link parameters for a page link inside an attribute:
-// "&amp;scope=week&amp;index=3"; nothing for total, no index when it is -1.
-void write_period_link(ResponseWriter& out, const PeriodFilter& filter);
 
 }  // namespace oche

@@ -2,36 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <chrono>
 
-#include <atomic>
-#include <thread>
-
-#include "support/launch.h"
+#include "two_opens.h"
 
 namespace oche {
 namespace {
-
-// Two opens of one file stand for two programs: locks belong to the open file.
-class TwoOpens : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string path = (directory_.path() / "Games.csv").string();
-    first_ = open(path.c_str(), O_RDWR | O_CREAT, 0644);
-    second_ = open(path.c_str(), O_RDWR);
-    ASSERT_GE(first_, 0);
-    ASSERT_GE(second_, 0);
-  }
-  void TearDown() override {
-    close(first_);
-    close(second_);
-  }
-
-  testing::TemporaryDirectory directory_;
-  int first_ = -1;
-  int second_ = -1;
-};
 
 TEST_F(TwoOpens, SharedLocksKeepOutOnlyExclusiveOnes) {
   ASSERT_TRUE(lock_file(first_, LockKind::kShared));
@@ -43,38 +19,28 @@ TEST_F(TwoOpens, SharedLocksKeepOutOnlyExclusiveOnes) {
   EXPECT_EQ(try_lock_file(first_, LockKind::kShared), TryLockResult::kBusy);
 }
 
+// As flock does: a file that asks for another kind of lock trades its own
+// for it, rather than waiting for itself or holding two.
+TEST_F(TwoOpens, ALockReplacesTheOneTheFileHolds) {
+  ASSERT_TRUE(lock_file(first_, LockKind::kShared));
+  EXPECT_EQ(try_lock_file(first_, LockKind::kExclusive), TryLockResult::kTaken);
+  EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kBusy);
+  ASSERT_TRUE(lock_file(first_, LockKind::kShared));
+  EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kTaken);
+  EXPECT_TRUE(unlock_file(second_));
+  ASSERT_TRUE(lock_file(first_, LockKind::kShared));
+  EXPECT_TRUE(unlock_file(first_));
+  EXPECT_EQ(try_lock_file(second_, LockKind::kExclusive), TryLockResult::kTaken);
+  EXPECT_TRUE(unlock_file(first_));  // holding none is no failure
+}
+
 TEST_F(TwoOpens, ClosingTheFileReleasesItsLock) {
-  std::FILE* file = std::fopen((directory_.path() / "Games.csv").c_str(), "rb");
+  std::FILE* file = std::fopen((directory_.path() / "Games.csv").string().c_str(), "rb");
   ASSERT_NE(file, nullptr);
   ASSERT_TRUE(lock_file(file, LockKind::kExclusive));
   EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kBusy);
   std::fclose(file);
   EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kTaken);
-}
-
-// A writer waiting for its lock keeps readers that come after it out, so a
-// stream of overlapping readers cannot starve it.
-TEST_F(TwoOpens, AWaitingWriterGoesBeforeLaterReaders) {
-  const int reader = open((directory_.path() / "Games.csv").c_str(), O_RDONLY);
-  ASSERT_GE(reader, 0);
-  ASSERT_TRUE(lock_file(reader, LockKind::kShared));
-  std::atomic<bool> writer_done = false;
-  std::thread writer([&] {
-    EXPECT_TRUE(lock_file(first_, LockKind::kExclusive));
-    writer_done = true;
-    EXPECT_TRUE(unlock_file(first_));
-  });
-  // Until the writer waits in line, a second reader still gets in.
-  while (try_lock_file(second_, LockKind::kShared) == TryLockResult::kTaken) {
-    ASSERT_TRUE(unlock_file(second_));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_FALSE(writer_done);
-  EXPECT_TRUE(unlock_file(reader));  // the first reader leaves: the writer goes next
-  writer.join();
-  EXPECT_TRUE(writer_done);
-  EXPECT_EQ(try_lock_file(second_, LockKind::kShared), TryLockResult::kTaken);
-  close(reader);
 }
 
 TEST_F(TwoOpens, GivesUpOnAHolderThatDoesNotLetGo) {

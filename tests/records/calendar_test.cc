@@ -1,13 +1,13 @@
-// The cached conversions must give what the C library gives, field for field,
-// also on the days the clock changes and with TZ unset.
-#include "platform/env.h"
+// The cached conversions must give what the platform's functions give, field
+// for field, also on the days the clock changes and with TZ unset. (How those
+// agree with the C library: tests/platform/local_time*_test.cc.)
 #include "records/calendar.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <random>
 
+#include "support/memory_env.h"
 #include "zone.h"
 
 namespace oche {
@@ -28,33 +28,11 @@ std::ostream& operator<<(std::ostream& out, const Converted& c) {
              << " dst " << f.is_dst;
 }
 
-// What mktime makes of the fields, limited to the supported range.
-Converted library_mktime(LocalDateTime fields) {
-  std::tm tm{};
-  tm.tm_year = fields.year - 1900;
-  tm.tm_mon = fields.month;
-  tm.tm_mday = fields.day;
-  tm.tm_hour = fields.hour;
-  tm.tm_min = fields.minute;
-  tm.tm_sec = fields.second;
-  tm.tm_isdst = fields.is_dst;
-  std::time_t time = std::mktime(&tm);
-  if (time < platform::kEarliestTime || time > platform::kLatestTime) return {};
-  return {time, {tm.tm_year + 1900, tm.tm_mon, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday, tm.tm_yday,
-                 tm.tm_isdst}};
-}
-
-// With the flag -1, mktime's choice for a time shown twice depends on its
-// earlier calls; the layer takes the daylight-saving one, and reads a skipped
-// time as standard time.
-Converted library_make_time(LocalDateTime fields) {
-  if (fields.is_dst >= 0) return library_mktime(fields);
-  LocalDateTime standard = fields, daylight = fields;
-  standard.is_dst = 0;
-  daylight.is_dst = 1;
-  Converted as_daylight = library_mktime(daylight);
-  if (as_daylight.time && as_daylight.fields.is_dst == 1) return as_daylight;
-  return library_mktime(standard);
+// What the platform's functions make of the fields, which the caches must
+// give exactly.
+Converted platform_make_time(LocalDateTime fields) {
+  std::optional<std::int64_t> time = platform::make_time(fields);
+  return time ? Converted{time, fields} : Converted{};
 }
 
 Converted cached_make_time(Calendar& calendar, LocalDateTime fields) {
@@ -85,17 +63,19 @@ const Zone kZones[] = {
     {std::nullopt, {at(2024, 2, 31, 0, 0, 0, 0)}},
 };
 
-TEST(Calendar, MakesTheLibrarysTimesAroundClockChanges) {
+TEST(Calendar, MakesThePlatformsTimesAroundClockChanges) {
   for (const Zone& zone : kZones) {
     testing::ScopedZone scoped(zone.tz);
-    Calendar calendar(process_env());
+    if (!scoped.active()) continue;
+    testing::MemoryEnv env;
+    Calendar calendar(env);
     for (const LocalDateTime& change : zone.changes) {
       for (int day = change.day - 2; day <= change.day + 2; ++day) {
         for (int minute = 0; minute < 24 * 60; minute += 15) {
           for (int is_dst : {-1, 0, 1}) {
             for (int second : {0, 59}) {
               LocalDateTime fields = at(change.year, change.month, day, minute / 60, minute % 60, second, is_dst);
-              ASSERT_EQ(cached_make_time(calendar, fields), library_make_time(fields))
+              ASSERT_EQ(cached_make_time(calendar, fields), platform_make_time(fields))
                   << zone.tz.value_or("(unset)") << " day " << day << " minute " << minute << " dst " << is_dst;
             }
           }
@@ -107,55 +87,54 @@ TEST(Calendar, MakesTheLibrarysTimesAroundClockChanges) {
 
 TEST(Calendar, LetsTheZoneDecideOnTimesShownTwiceOrSkipped) {
   testing::ScopedZone scoped("Europe/Berlin");
-  Calendar calendar(process_env());
+  testing::MemoryEnv env;
+  Calendar calendar(env);
   EXPECT_EQ(cached_make_time(calendar, at(2024, 9, 27, 2, 30, 0, -1)).time, 1729989000);  // 00:30 UTC, summer time
   EXPECT_EQ(cached_make_time(calendar, at(2024, 2, 31, 2, 30, 0, -1)).time, 1711848600);  // 01:30 UTC, 03:30 summer time
   EXPECT_EQ(cached_make_time(calendar, at(2024, 9, 27, 0, 0, 0, -1)).time, 1729980000);
 }
 
-TEST(Calendar, MakesTheLibrarysTimesForRandomFields) {
+TEST(Calendar, MakesThePlatformsTimesForRandomFields) {
   std::mt19937 random(7);
   auto between = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
   for (const Zone& zone : kZones) {
     testing::ScopedZone scoped(zone.tz);
-    Calendar calendar(process_env());
+    if (!scoped.active()) continue;
+    testing::MemoryEnv env;
+    Calendar calendar(env);
     for (int i = 0; i < 20000; ++i) {
       LocalDateTime fields = at(between(1968, 3002), between(-2, 13), between(-9, 40), between(-9, 30),
                                 between(-9, 70), between(-9, 70), between(-1, 1));
       if (i % 2) fields.year = between(2019, 2025);  // many times per day, so the caches answer
-      ASSERT_EQ(cached_make_time(calendar, fields), library_make_time(fields))
+      ASSERT_EQ(cached_make_time(calendar, fields), platform_make_time(fields))
           << zone.tz.value_or("(unset)") << " from " << Converted{std::nullopt, fields};
     }
   }
 }
 
-TEST(Calendar, GivesTheLibrarysLocalTimes) {
+TEST(Calendar, GivesThePlatformsLocalTimes) {
   std::mt19937 random(11);
   for (const Zone& zone : kZones) {
     testing::ScopedZone scoped(zone.tz);
-    Calendar calendar(process_env());
+    if (!scoped.active()) continue;
+    testing::MemoryEnv env;
+    Calendar calendar(env);
     std::vector<std::int64_t> times = {-1, 0, platform::kLatestTime, platform::kLatestTime + 1};
     for (const LocalDateTime& change : zone.changes) {
-      std::int64_t noon = *library_make_time(at(change.year, change.month, change.day, 12, 0, 0, -1)).time;
+      std::int64_t noon = *platform_make_time(at(change.year, change.month, change.day, 12, 0, 0, -1)).time;
       for (std::int64_t t = noon - 3 * 86400; t < noon + 3 * 86400; t += 599) times.push_back(t);
     }
     for (int i = 0; i < 20000; ++i) times.push_back(static_cast<std::int64_t>(random() % 4102444800u));
     for (std::int64_t time : times) {
-      std::optional<LocalDateTime> expected;
-      std::time_t t = time;
-      std::tm tm;
-      if (time >= 0 && time <= platform::kLatestTime && localtime_r(&t, &tm)) {
-        expected = LocalDateTime{tm.tm_year + 1900, tm.tm_mon,  tm.tm_mday, tm.tm_hour,
-                                 tm.tm_min,         tm.tm_sec,  tm.tm_wday, tm.tm_yday, tm.tm_isdst};
-      }
-      ASSERT_EQ(calendar.local_time(time), expected) << zone.tz.value_or("(unset)") << " time " << time;
+      ASSERT_EQ(calendar.local_time(time), platform::local_time(time)) << zone.tz.value_or("(unset)") << " time " << time;
     }
   }
 }
 
 TEST(Calendar, WritesCtimeTextWithAZeroPaddedDay) {
   testing::ScopedZone scoped("Europe/Berlin");
-  Calendar calendar(process_env());
+  testing::MemoryEnv env;
+  Calendar calendar(env);
   char text[26];
   ASSERT_TRUE(calendar.ctime_text(1578229402, text));
   EXPECT_STREQ(text, "Sun Jan 05 14:03:22 2020\n");

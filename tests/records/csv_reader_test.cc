@@ -2,32 +2,60 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
+#include <vector>
 
-#include "support/capture.h"
-#include "support/failure_text.h"
+#include "records/reference_csv.h"
+#include "support/memory_file.h"
 
 namespace oche {
 namespace {
 
-// Every row of `content` as "[field|field]", then "END"; or the failure.
-std::string read_all(const std::string& content, std::size_t block_bytes = CsvReader::kBlockBytes) {
-  testing::Captured result = testing::capture_output([&] {
-    std::FILE* file = std::tmpfile();
-    std::fwrite(content.data(), 1, content.size(), file);
-    std::rewind(file);
-    CsvReader reader(file, block_bytes);
-    while (std::optional<CsvRow> row = reader.read_row()) {
-      std::string text = "[";
-      for (std::size_t i = 0; i < row->size(); ++i) text += std::string(i ? "|" : "") + std::string((*row)[i]);
-      std::printf("%s]", text.c_str());
-    }
-    std::printf("END");
-  });
-  return result.exit_status == 0 ? result.output : testing::failure_text(result.output);
+// Every row of `content` as "[field|field]", then "END"; or the rows before
+// the fault, then "500 " and its message, as the error page would show it.
+std::string read_all(const std::string& content, std::size_t block_bytes = CsvReader::kBlockBytes,
+                     testing::MemoryFile::Faults faults = {}) {
+  testing::MemoryFile file(content, faults, nullptr);
+  CsvReader reader(file, "Rounds.csv", block_bytes);
+  std::string text;
+  while (std::optional<CsvRow> row = reader.read_row()) {
+    text += "[";
+    for (std::size_t i = 0; i < row->size(); ++i) text += std::string(i ? "|" : "") + std::string((*row)[i]);
+    text += "]";
+  }
+  if (reader.fault()) return "500 " + std::string(reader.fault()->message);
+  return text + "END";
+}
+
+// The line on which each row starts, then where the fault lies if one
+// stops the reading: "1 2 4 | Rounds.csv:5".
+std::string row_lines(const std::string& content, std::size_t block_bytes, testing::MemoryFile::Faults faults = {}) {
+  testing::MemoryFile file(content, faults, nullptr);
+  CsvReader reader(file, "Rounds.csv", block_bytes);
+  std::string lines;
+  while (reader.read_row()) lines += std::to_string(reader.row_line()) + " ";
+  if (const std::optional<DataFault>& fault = reader.fault()) {
+    lines += "| " + std::string(fault->file) + ":" + std::to_string(fault->line) + " field " +
+             std::to_string(fault->field);
+  }
+  return lines;
+}
+
+// Every row with the line it starts on, then "END" or the fault, in the form
+// of testing::describe_reference_reading.
+std::string describe_reading(const std::string& content, std::size_t block_bytes) {
+  testing::MemoryFile file(content, {}, nullptr);
+  CsvReader reader(file, "Rounds.csv", block_bytes);
+  std::string text;
+  while (std::optional<CsvRow> row = reader.read_row()) {
+    text += std::to_string(reader.row_line()) + ": [";
+    for (std::size_t i = 0; i < row->size(); ++i) text += std::string(i ? "|" : "") + std::string((*row)[i]);
+    text += "]\n";
+  }
+  if (const std::optional<DataFault>& fault = reader.fault())
+    return text + "fault " + std::to_string(fault->line) + ":" + std::to_string(fault->field) + " " +
+           std::string(fault->message);
+  return text + "END";
 }
 
 std::string fields(int count) {
@@ -119,14 +147,79 @@ TEST(CsvReader, ReadsCrLfFilesLikeTheirLfTwinsWhereverBlocksEnd) {
   }
 }
 
+TEST(CsvReader, CountsLinesWhereRowsStart) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string lines;
+  };
+  const std::string long_field = "\"" + std::string(1030, 'z') + "\"";
+  const Case cases[] = {
+      {"plain rows", "a\nb\nc", "1 2 3 "},
+      {"empty lines are rows", "a\n\n\nb\n", "1 2 3 4 5 "},
+      {"a quoted field over lines", "a\n\"x\ny\nz\",w\nb\n", "1 2 5 6 "},
+      {"CR LF", "a\r\n\"x\r\ny\"\r\nb\r\n", "1 2 4 5 "},
+      {"a lone CR is no line end", "a\rb\nc\n", "1 2 3 "},
+      {"a fault names its row's line", "a\n\"x\ny\"\n" + long_field + "\n", "1 2 | Rounds.csv:4 field 0"},
+      {"a quote open to the end", "a\nb\n\"c\n\nd", "1 2 | Rounds.csv:3 field 0"},
+      {"too many columns", "a\n\n" + std::string(40, ','), "1 2 | Rounds.csv:3 field 0"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {std::size_t{3}, CsvReader::kBlockBytes})
+      EXPECT_EQ(row_lines(c.content, block), c.lines) << c.name << ", blocks of " << block;
+  }
+}
+
+// The last line of a file may end anywhere in a block: right at its end, so
+// that the next read finds nothing more, or one byte either side. Every block
+// size, every place of the last line's start and every length of it around
+// the block size, plain, quoted and over two lines, with and without a final
+// line end, in LF and in CR LF files, reads as the reference reader reads it.
+TEST(CsvReader, ReadsTheLastLineWhereverTheBlockEnds) {
+  // A last line of `length` bytes: plain fields, one quoted field with a
+  // doubled quote and a comma, or a quoted field over two lines.
+  auto last_line = [](int shape, std::size_t length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += i % 3 == 1 ? ',' : static_cast<char>('a' + i % 26);
+    if (shape == 0 || length < 2) return line;
+    line.front() = line.back() = '"';
+    if (length >= 5) line.replace(1, 2, "\"\"");
+    if (shape == 2 && length >= 4) line[length - 2] = '\n';
+    return line;
+  };
+  for (std::size_t block = 2; block <= 40; ++block) {
+    std::vector<std::size_t> lengths = {0, 1, 2, 3, 4};
+    for (std::size_t length = block > 3 ? block - 3 : 5; length <= block + 3; ++length) lengths.push_back(length);
+    for (const std::string line_end : {"\n", "\r\n"}) {
+      for (std::size_t start = 0; start <= block + 1; ++start) {
+        // A first line that puts the last one at `start`, or none for 0.
+        const std::string first = start == 0 ? "" : std::string(start - 1, '0') + "\n";
+        for (int shape = 0; shape < 3; ++shape) {
+          for (std::size_t length : lengths) {
+            for (bool final_line_end : {false, true}) {
+              std::string content = first + last_line(shape, length) + (final_line_end ? "\n" : "");
+              if (line_end != "\n") {
+                for (std::size_t at = 0; (at = content.find('\n', at)) != std::string::npos; at += 2)
+                  content.insert(at, 1, '\r');
+              }
+              ASSERT_EQ(describe_reading(content, block), testing::describe_reference_reading(content))
+                  << "blocks of " << block << ", content: " << content;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A failed read is a fault of the file, not of a row: it names no line. The
+// rows read before it are whole.
 TEST(CsvReader, ReportsAFailedRead) {
-  testing::Captured result = testing::capture_output([] {
-    std::FILE* directory = std::fopen(".", "rb");  // opens, but reading fails
-    if (directory == nullptr) std::abort();
-    CsvReader reader(directory);
-    reader.read_row();
-  });
-  EXPECT_EQ(testing::failure_text(result.output), "500 Failed to read character from file");
+  const std::string content = "a,b\nc,d\ne,f\n";
+  EXPECT_EQ(read_all(content, CsvReader::kBlockBytes, testing::MemoryFile::Faults::read_fails_at(0)), "500 Failed to read character from file");
+  EXPECT_EQ(read_all(content, 4, testing::MemoryFile::Faults::read_fails_at(9)), "500 Failed to read character from file");
+  EXPECT_EQ(row_lines(content, 4, testing::MemoryFile::Faults::read_fails_at(9)), "1 2 | Rounds.csv:0 field 0");
+  EXPECT_EQ(row_lines(content, 4, testing::MemoryFile::Faults::read_fails_at(content.size())), "1 2 3 | Rounds.csv:0 field 0");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // parse_timestamp must accept and convert exactly what sscanf with the
-// timestamp format and mktime accept and convert.
+// timestamp format and the platform's mktime accept and convert.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,49 +9,35 @@
 
 #include "platform/env.h"
 #include "records/games_file.h"
+#include "support/library_timestamp.h"
+#include "support/memory_env.h"
 #include "zone.h"
 
 namespace oche {
 namespace {
 
-std::optional<std::int64_t> library_timestamp(const std::string& text) {
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  static const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  char weekday[4] = {}, month[4] = {}, zone[4] = {};
-  int day, hour, minute, second, year;
-  int items = std::sscanf(text.c_str(), "%3s %3s %2d %2d:%2d:%2d %4d %3s", weekday, month, &day, &hour, &minute,
-                          &second, &year, zone);
-  if (items < 7 || (items == 8 && std::strcmp(zone, "DST") != 0)) return std::nullopt;
-  int month_index = 0;
-  while (month_index < 12 && std::strcmp(month, kMonths[month_index]) != 0) ++month_index;
-  if (month_index == 12) return std::nullopt;
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month_index;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = items == 8;
-  std::time_t time = std::mktime(&tm);
-  if (time < platform::kEarliestTime || time > platform::kLatestTime) return std::nullopt;
-  if (std::strcmp(weekday, kWeekdays[tm.tm_wday]) != 0) return std::nullopt;
-  return time;
-}
+using testing::library_timestamp;
 
 // The ctime-style text of a local time, as the files write it.
-std::string written(std::time_t time, bool dst_marker) {
-  std::tm tm;
-  localtime_r(&time, &tm);
+std::string written(std::int64_t time, bool dst_marker) {
+  platform::LocalDateTime local = *platform::local_time(time);
+  std::tm tm{};
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_wday = local.weekday;
   char text[40];
   std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &tm);
-  return std::string(text) + (dst_marker && tm.tm_isdst > 0 ? " DST" : "");
+  return std::string(text) + (dst_marker && local.is_dst > 0 ? " DST" : "");
 }
 
 TEST(ParseTimestamp, ReadsTheWrittenForm) {
   testing::ScopedZone zone("Europe/Berlin");
-  Calendar calendar(process_env());
+  testing::MemoryEnv env;
+  Calendar calendar(env);
   struct Case {
     const char* text;
     std::optional<std::int64_t> time;
@@ -91,11 +77,13 @@ TEST(ParseTimestamp, ReadsTheWrittenForm) {
 TEST(ParseTimestamp, AgreesWithTheLibraryOnDaylightSavingTimes) {
   for (const char* tz : {"Europe/Berlin", "America/New_York"}) {
     testing::ScopedZone zone(tz);
-    Calendar calendar(process_env());
+    if (!zone.active()) continue;
+    testing::MemoryEnv env;
+    Calendar calendar(env);
     TimestampReader reader(calendar);  // remembers dates, as the files' readers do
     // Every 20 minutes through two years, written with and without the marker,
     // and with the marker forced on and off: the skipped and repeated hours.
-    for (std::time_t time = 1704067200; time < 1767225600; time += 1200) {
+    for (std::int64_t time = 1704067200; time < 1767225600; time += 1200) {
       std::string text = written(time, true);
       for (const std::string& variant : {text, written(time, false), written(time, false) + " DST"}) {
         ASSERT_EQ(reader.read(variant), library_timestamp(variant)) << tz << ": " << variant;
@@ -107,7 +95,8 @@ TEST(ParseTimestamp, AgreesWithTheLibraryOnDaylightSavingTimes) {
 
 TEST(ParseTimestamp, AgreesWithTheLibraryOnMangledTexts) {
   testing::ScopedZone zone("Europe/Berlin");
-  Calendar calendar(process_env());
+  testing::MemoryEnv env;
+  Calendar calendar(env);
   TimestampReader reader(calendar);
   std::mt19937 random(3);
   const std::string alphabet = " \t0123456789:+-DSTabcJnMrFe";
@@ -130,7 +119,8 @@ TEST(ParseTimestamp, AgreesWithTheLibraryOnMangledTexts) {
 
 TEST(FormatTimestamp, WritesTheCtimeTextWithTheDaylightSavingMarker) {
   testing::ScopedZone zone("Europe/Berlin");
-  Calendar calendar(process_env());
+  testing::MemoryEnv env;
+  Calendar calendar(env);
   EXPECT_EQ(format_timestamp(calendar, 1578229402), "Sun Jan 05 14:03:22 2020");
   EXPECT_EQ(format_timestamp(calendar, 1721995199), "Fri Jul 26 13:59:59 2024 DST");
   EXPECT_EQ(format_timestamp(calendar, 0), "Thu Jan 01 01:00:00 1970");
@@ -147,7 +137,9 @@ TEST(FormatTimestamp, ReadsBackToTheSameTimeAcrossTheRepeatedHour) {
   for (const Night& night : {Night{"Europe/Berlin", 1729990800, 1729989000},
                              Night{"America/New_York", 1730613600, 1730611800}}) {
     testing::ScopedZone zone(night.tz);
-    Calendar calendar(process_env());
+    if (!zone.active()) continue;
+    testing::MemoryEnv env;
+    Calendar calendar(env);
     for (std::int64_t time = night.change - 3 * 3600; time < night.change + 3 * 3600; time += 59) {
       std::optional<std::string> text = format_timestamp(calendar, time);
       ASSERT_TRUE(text) << night.tz << " " << time;

@@ -1,8 +1,6 @@
 // Switches the process's time zone for one test; restores it afterwards.
 #pragma once
 
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -11,19 +9,20 @@ namespace oche::testing {
 class ScopedZone {
  public:
   // `zone` is a TZ value; nothing means TZ unset (the system's zone).
-  explicit ScopedZone(std::optional<std::string> zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    set(zone);
-  }
-  ~ScopedZone() { set(saved_); }
+  explicit ScopedZone(std::optional<std::string> zone);
+  ~ScopedZone();
+  ScopedZone(const ScopedZone&) = delete;
+  ScopedZone& operator=(const ScopedZone&) = delete;
+
+  // Whether the process now runs in that zone. Always on POSIX. Under wine a
+  // process tree runs in the one zone wine was started in (see
+  // cmake/wine-run.sh), which is also the system's zone: tests that go
+  // through several zones leave out the others there.
+  bool active() const { return active_; }
 
  private:
-  static void set(const std::optional<std::string>& zone) {
-    if (zone) setenv("TZ", zone->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
   std::optional<std::string> saved_;
+  bool active_ = true;
 };
 
 }  // namespace oche::testing

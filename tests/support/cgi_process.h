@@ -1,6 +1,11 @@
 // Runs the built CGI program as a web server would: a chosen working
 // directory, an environment of only the given variables, the body on standard
 // input, and standard output collected.
+//
+// A Windows program writes every "\n" as CR LF; its output is given back with
+// each CR LF folded to "\n", which undoes exactly that, so that the same tests
+// read the same bytes on every platform. Under wine, one process tree runs in
+// one zone (see cmake/wine-run.sh): a request for another TZ fails the test.
 #pragma once
 
 #include <map>
@@ -12,13 +17,14 @@ struct CgiRequest {
   std::map<std::string, std::string> environment;  // QUERY_STRING, CONTENT_LENGTH, TZ, ...
   std::string body;
   std::string directory = ".";
-  std::string output_file;  // when set, standard output goes to this file instead
-  bool reader_gone = false;  // standard output is a pipe that nobody reads any more
+  bool failing_output = false;  // standard output refuses every write
+  bool reader_gone = false;     // standard output is a pipe that nobody reads any more
 };
 
 struct CgiResult {
   std::string output;
-  int exit_status = -1;  // -1 when the program did not exit normally
+  std::string raw_output;  // as written, before CR LF was folded
+  int exit_status = -1;    // -1 when the program did not exit normally
 };
 
 CgiResult run_cgi(const CgiRequest& request);

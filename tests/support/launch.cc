@@ -1,7 +1,5 @@
 #include "support/launch.h"
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -12,15 +10,17 @@ namespace oche::testing {
 
 namespace fs = std::filesystem;
 
-const char* const kIsolatedStart =
-    "program Vantor\nsession leader\nfd 0 /dev/null\nfd 1 /dev/null\nfd 2 (error stream)\n";
-
 std::string fake_application() { return OCHE_FAKE_APPLICATION; }
 
 void install_fake_application(const fs::path& directory, fs::perms permissions) {
   const fs::path target = directory / "Vantor.exe";
   fs::copy_file(fake_application(), target, fs::copy_options::overwrite_existing);
   fs::permissions(target, permissions);
+}
+
+void install_text_as_application(const fs::path& directory) {
+  std::ofstream(directory / "Vantor.exe") << "touch launched.txt\n";
+  fs::permissions(directory / "Vantor.exe", fs::perms::owner_all);
 }
 
 std::optional<std::string> wait_for_file(const fs::path& file) {

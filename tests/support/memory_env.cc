@@ -7,37 +7,6 @@
 #include "platform/local_time.h"
 
 namespace oche::testing {
-namespace {
-
-class MemoryFile final : public InputFile {
- public:
-  MemoryFile(MemoryEnv& env, std::string_view contents, bool games_file)
-      : env_(env), contents_(contents), games_file_(games_file) {}
-
-  std::optional<std::size_t> read(std::span<char> buffer) override {
-    if (env_.fails(MemoryEnv::Call::kRead)) return std::nullopt;
-    const std::size_t count = std::min(buffer.size(), contents_.size() - position_);
-    std::memcpy(buffer.data(), contents_.data() + position_, count);
-    position_ += count;
-    return count;
-  }
-
-  bool lock(LockKind) override {
-    if (env_.fails(MemoryEnv::Call::kLock)) return false;
-    // The real lock would wait a bounded time and give up.
-    return !(games_file_ && env_.exclusive_lock_held);
-  }
-
-  bool close() override { return !env_.fails(MemoryEnv::Call::kClose); }
-
- private:
-  MemoryEnv& env_;
-  std::string contents_;
-  bool games_file_;
-  std::size_t position_ = 0;
-};
-
-}  // namespace
 
 bool MemoryEnv::fails(Call call) {
   const auto index = static_cast<std::size_t>(call);
@@ -66,12 +35,27 @@ bool MemoryEnv::write_response(std::string_view bytes) {
   return true;
 }
 
+void MemoryEnv::add_file(const std::string& name, std::string content, MemoryFile::Faults faults) {
+  files[name] = std::move(content);
+  faults_[name] = faults;
+}
+
 std::unique_ptr<InputFile> MemoryEnv::open_file(std::string_view name) {
   if (fails(Call::kOpen)) return nullptr;
   auto found = files.find(name);
   if (found == files.end()) return nullptr;
   opened.emplace_back(name);
-  return std::make_unique<MemoryFile>(*this, found->second, name == "Games.csv");
+  const std::string key(name);
+  MemoryFile::Log& log = logs_[key];
+  log = {};
+  return std::make_unique<MemoryFile>(found->second, faults_[key], &log);
+}
+
+std::optional<FileStamp> MemoryEnv::file_stamp(std::string_view name) {
+  if (fails(Call::kStamp)) return std::nullopt;
+  auto found = stamps.find(name);
+  if (found == stamps.end()) return std::nullopt;
+  return found->second;
 }
 
 bool MemoryEnv::start_process(std::string_view application, std::string& command_line) {

@@ -15,19 +15,30 @@
 
 #include "cgi/response.h"
 #include "platform/env.h"
+#include "support/memory_file.h"
 
 namespace oche::testing {
 
 class MemoryEnv final : public Env {
  public:
-  // The calls that can be made to fail.
-  enum class Call { kRequestRead, kWrite, kOpen, kRead, kLock, kClose, kStart, kCount };
+  // The calls that can be made to fail; reads, locks and closes of a file
+  // fail through the file's own faults (add_file).
+  enum class Call { kRequestRead, kWrite, kOpen, kStart, kStamp, kCount };
 
   std::map<std::string, std::string, std::less<>> variables;
   std::string request_body;
   std::map<std::string, std::string, std::less<>> files;  // the working directory: name and contents
   std::set<std::string, std::less<>> serial_ports;
-  bool exclusive_lock_held = false;  // another process holds Games.csv's exclusive lock
+
+  // Puts a file into the working directory whose reads, lock or close fail
+  // as `faults` say.
+  void add_file(const std::string& name, std::string content, MemoryFile::Faults faults = {});
+  // What was done with a file when it was last opened; empty before.
+  const MemoryFile::Log& log(const std::string& name) { return logs_[name]; }
+  // The stamps file_stamp() answers with, by file name; a file without one
+  // cannot be looked at. Set them by hand to stand for changes of the files.
+  std::map<std::string, FileStamp, std::less<>> stamps;
+  std::int64_t now = 0;  // what current_time() answers
 
   std::string response;                     // every byte written so far
   std::vector<std::string> started;         // the command lines of started processes
@@ -48,6 +59,8 @@ class MemoryEnv final : public Env {
   std::optional<std::size_t> read_request(std::span<char> buffer) override;
   bool write_response(std::string_view bytes) override;
   std::unique_ptr<InputFile> open_file(std::string_view name) override;
+  std::optional<FileStamp> file_stamp(std::string_view name) override;
+  std::int64_t current_time() override { return now; }
   bool start_process(std::string_view application, std::string& command_line) override;
   bool serial_port_exists(std::string_view name) override;
   std::optional<std::int64_t> make_time(platform::LocalDateTime& fields) override;
@@ -56,6 +69,8 @@ class MemoryEnv final : public Env {
 
  private:
   std::size_t request_read_ = 0;
+  std::map<std::string, MemoryFile::Faults, std::less<>> faults_;
+  std::map<std::string, MemoryFile::Log, std::less<>> logs_;
   std::array<int, static_cast<std::size_t>(Call::kCount)> fail_at_{};
   std::array<bool, static_cast<std::size_t>(Call::kCount)> fail_after_{};
   std::array<int, static_cast<std::size_t>(Call::kCount)> counts_{};

@@ -1,18 +1,28 @@
 #include "support/temporary_directory.h"
 
-#include <stdlib.h>
-
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace oche::testing {
 
 namespace fs = std::filesystem;
 
+// A random name that no one else has made yet: creating a directory fails
+// where one exists, so the first that is created is ours alone.
 TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "oche-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "oche-test-%012llx", static_cast<unsigned long long>(random() >> 16));
+    fs::path candidate = fs::temp_directory_path() / name;
+    if (fs::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no fresh temporary directory");
 }
 
 TemporaryDirectory::~TemporaryDirectory() {

@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cgi/form.h"
 #include "players.h"
 #include "random.h"
 #include "records/calendar.h"
 #include "records/games_file.h"
 #include "rows.h"
+#include "text/decimal.h"
 
 namespace oche::sim {
 namespace {
@@ -180,7 +180,7 @@ class History {
     MatchSettings settings;
     settings.double_out = random_.chance(0.6);
     int score = kScores[random_.weighted(kScoreWeights)];
-    settings.initial_score = score == 0    ? (settings.double_out ? 2 : 1)
+    settings.initial_score = score == 0    ? min_initial_score(settings.double_out)
                              : score == -1 ? random_.between(2, 998)
                                            : score;
     int count = 1 + random_.weighted(kPlayerCountWeights);

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <thread>
 
-#include "cgi/form.h"
 #include "match.h"
 #include "players.h"
 #include "random.h"
@@ -13,6 +12,7 @@
 #include "records/game.h"
 #include "records/games_file.h"
 #include "rows.h"
+#include "text/decimal.h"
 
 namespace oche::sim {
 namespace {
@@ -37,6 +37,7 @@ std::string timestamp(Calendar& calendar, std::int64_t time) {
 std::optional<LiveOptions> parse_live_options(std::span<char* const> arguments, std::string& error) {
   LiveOptions options;
   std::optional<std::string> score;
+  PlayerListCheck players;  // the names point into `arguments`
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view option = arguments[i];
     std::string value;
@@ -50,13 +51,11 @@ std::optional<LiveOptions> parse_live_options(std::span<char* const> arguments, 
       score = value;
     } else if (option == "-p") {
       if (!take_value(arguments, i, value, error)) return std::nullopt;
-      if (!is_valid_player_name(value)) {
-        error = "invalid player name \"" + value + "\"";
-        return std::nullopt;
-      }
-      if (std::find(options.players.begin(), options.players.end(), value) != options.players.end()) {
-        error = "player \"" + value + "\" named twice";
-        return std::nullopt;
+      switch (players.add(arguments[i])) {
+        case PlayerListCheck::Verdict::kAccepted: break;
+        case PlayerListCheck::Verdict::kInvalid: error = "invalid player name \"" + value + "\""; return std::nullopt;
+        case PlayerListCheck::Verdict::kDuplicate: error = "player \"" + value + "\" named twice"; return std::nullopt;
+        case PlayerListCheck::Verdict::kTooMany: error = "1 to 9 players are needed"; return std::nullopt;
       }
       options.players.push_back(value);
     } else {
@@ -67,13 +66,13 @@ std::optional<LiveOptions> parse_live_options(std::span<char* const> arguments, 
   }
   if (score) {
     std::optional<int> value = parse_decimal(*score, 3);
-    if (!value || *value < (options.double_out ? 2 : 1) || *value > 999) {
+    if (!value || !is_valid_initial_score(*value, options.double_out)) {
       error = "invalid score \"" + *score + "\"";
       return std::nullopt;
     }
     options.initial_score = *value;
   }
-  if (options.players.empty() || options.players.size() > kMaxPlayers) {
+  if (options.players.empty()) {
     error = "1 to 9 players are needed";
     return std::nullopt;
   }

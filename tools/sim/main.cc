@@ -20,9 +20,9 @@
 #include <string_view>
 
 #include "batch.h"
-#include "cgi/form.h"
 #include "live.h"
 #include "record_files.h"
+#include "text/decimal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 namespace oche::sim {
 namespace {
 
-constexpr int kMaxScore = 999;
+constexpr int kMaxScore = kMaxInitialScore;
 constexpr int kNone = std::numeric_limits<int>::max() / 2;
 constexpr double kBounceOut = 0.01;
 
@@ -33,7 +33,7 @@ bool finishes(const Section& section, int remaining, bool double_out) {
 }
 
 bool leaves_a_score(const Section& section, int remaining, bool double_out) {
-  return remaining - section.score >= (double_out ? 2 : 1);
+  return is_valid_initial_score(remaining - section.score, double_out);
 }
 
 // For every remaining score and number of darts, the first dart of the

@@ -5,6 +5,7 @@
 
 #include "cgi/failure.h"
 #include "pages/load_records.h"
+#include "pages/period_query.h"
 
 namespace oche {
 namespace {
@@ -16,19 +17,15 @@ CountRange count_range(std::span<const std::uint32_t> counts) {
   return {*min, *max};
 }
 
-// Counts the games of period number `filter.index` among the periods of
-// `filter.scope` that hold games, and records where that period starts.
+// Counts the games of the period the filter selects among the periods of its
+// scope that hold games, and records where that period starts.
 void count_period(ChartData& data, const GameStore& store, Calendar& calendar, bool& found) {
-  PeriodNumbering periods(calendar, data.filter.scope);
+  const std::vector<PeriodEntry> periods = build_period_entries(calendar, store.games, data.filter.scope);
+  const Period period = select_period(periods, data.filter)->period;
   for (const Game& game : store.games) {
-    if (periods.opens_period(game.start_time)) {
-      if (periods.number() == data.filter.index) break;  // the selected period is complete
-      periods.open(game.start_time);
-    }
-    if (periods.number() == data.filter.index) count_player_hits(data, game, found);
+    if (period.contains(game.start_time)) count_player_hits(data, game, found);
   }
-  if (periods.number() < data.filter.index) fail_bad_request("Index for filtering out of range");
-  data.period_start = periods.current().start;
+  data.period_start = period.start;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cgi/response.h"
+#include "pages/period_query.h"
 
 namespace oche {
 namespace {

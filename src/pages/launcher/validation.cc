@@ -45,17 +45,23 @@ void check_score(std::string_view score, std::size_t field, LauncherValidation& 
   append(validation, "-s", score);
 }
 
+// A name equal to an earlier one marks both fields. An invalid name is
+// marked for itself, and so is any repeat of it, which is just as invalid.
 void check_player(std::string_view name, std::size_t field, LauncherValidation& validation, Env&) {
-  const std::size_t player = field - kFirstPlayerField;
-  if (!is_valid_player_name(name)) mark_invalid(validation, field);
-  for (std::size_t earlier = 0; earlier < player; ++earlier) {
-    if (validation.player_names[earlier] == name) {
-      mark_invalid(validation, kFirstPlayerField + earlier);
+  switch (validation.players.add(name)) {
+    case PlayerListCheck::Verdict::kAccepted:
+      validation.player_fields[validation.players.names().size() - 1] = field;
+      break;
+    case PlayerListCheck::Verdict::kDuplicate:
+      mark_invalid(validation, validation.player_fields[validation.players.duplicate_of()]);
       mark_invalid(validation, field);
-    }
+      break;
+    case PlayerListCheck::Verdict::kInvalid:
+    case PlayerListCheck::Verdict::kTooMany:  // never: the form has nine player fields
+      mark_invalid(validation, field);
+      break;
   }
   append(validation, "-p", name);
-  validation.player_names[player] = name;
 }
 
 constexpr const char* kPortHelp = "\t\t\t\t\t\t<td>Name of a serial port to use <em>[Ignored if blank]</em></td>\n";

@@ -10,6 +10,7 @@
 
 #include "cgi/form.h"
 #include "pages/launcher/application.h"
+#include "records/game.h"
 
 namespace oche {
 
@@ -39,8 +40,10 @@ struct LauncherValidation {
   ArgumentList arguments;
   // Meaningful once validation returns false.
   InvalidFields invalid{};
-  // The non-blank names seen so far, for the uniqueness check.
-  std::array<std::optional<std::string_view>, kPlayerCount> player_names;
+  // The valid names seen so far, for the uniqueness check, and the field of
+  // each.
+  PlayerListCheck players;
+  std::array<std::size_t, kPlayerCount> player_fields{};
 };
 
 // How a field is shown: each kind has its own markup in the form.

@@ -5,6 +5,7 @@
 #include "cgi/failure.h"
 #include "cgi/response.h"
 #include "pages/load_records.h"
+#include "pages/period_query.h"
 
 namespace oche {
 namespace {
@@ -18,39 +19,11 @@ const StatisticsColumn& parse_sort_column(const FormData& query) {
   return *column;
 }
 
-// The entry the filter's index names, or none without an index.
-std::optional<PeriodEntry> select_period(const std::vector<PeriodEntry>& periods, const PeriodFilter& filter) {
-  if (filter.index < 0) return std::nullopt;
-  if (static_cast<std::size_t>(filter.index) >= periods.size()) fail_bad_request("Index for filtering out of range");
-  return periods[filter.index];
-}
-
 bool is_unreserved(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~';
 }
 
-void write_scope_option(ResponseWriter& out, Scope scope, const PeriodFilter& filter) {
-  const std::string_view name = scope_names[static_cast<std::size_t>(scope)];
-  // Nothing marks total: as the first option it shows when nothing is marked.
-  const bool selected = scope != Scope::kTotal && scope == filter.scope;
-  out.formatted("\t\t\t\t\t<option%s>%.*s</option>\n", selected ? " selected" : "", static_cast<int>(name.size()),
-                  name.data());
-}
-
-void write_period_options(ResponseWriter& out, StatisticsView& view) {
-  out.text(
-      "\t\t\t\t<label for=\"index\">of</label>\n"
-      "\t\t\t\t<select name=\"index\">\n"
-      "\t\t\t\t\t<option>- select -</option>\n");
-  for (std::size_t k = 0; k < view.periods.size(); ++k) {
-    const bool selected = view.filter.index >= 0 && static_cast<std::size_t>(view.filter.index) == k;
-    out.formatted("\t\t\t\t\t<option value=\"%zu\"%s>", k, selected ? " selected" : "");
-    write_period_label(out, view.calendar, view.filter.scope, view.periods[k].period.start);
-    out.formatted(" [%u]</option>\n", view.periods[k].game_count);
-  }
-  out.text("\t\t\t\t</select>\n");
-}
 
 void write_column_head(ResponseWriter& out, const StatisticsView& view, const StatisticsColumn& column) {
   out.formatted("\t\t\t\t\t\t<th><a%s href=\"?page=statistics", &column == view.column ? " class=\"active\"" : "");
@@ -63,6 +36,14 @@ void write_column_head(ResponseWriter& out, const StatisticsView& view, const St
 }
 
 }  // namespace
+
+void write_scope_option(ResponseWriter& out, Scope scope, const PeriodFilter& filter) {
+  const std::string_view name = scope_names[static_cast<std::size_t>(scope)];
+  // Nothing marks total: as the first option it shows when nothing is marked.
+  const bool selected = scope != Scope::kTotal && scope == filter.scope;
+  out.formatted("\t\t\t\t\t<option%s>%.*s</option>\n", selected ? " selected" : "", static_cast<int>(name.size()),
+                  name.data());
+}
 
 void handle_statistics_page(Request& request) {
   const FormData& query = request.query;
@@ -83,19 +64,6 @@ void handle_statistics_page(Request& request) {
   write_content_type_header(out);
   end_headers(out);
   write_document(out, write_statistics_title, write_statistics_head, write_statistics_body, view);
-}
-
-std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<const Game> games, Scope scope) {
-  std::vector<PeriodEntry> entries;
-  PeriodNumbering numbering(calendar, scope);
-  for (const Game& game : games) {
-    if (numbering.opens_period(game.start_time)) {
-      numbering.open(game.start_time);
-      entries.push_back({numbering.current(), 0});
-    }
-    ++entries.back().game_count;
-  }
-  return entries;
 }
 
 void sort_player_statistics(std::vector<PlayerStatistics>& players, const StatisticsColumn& column) {
@@ -132,7 +100,11 @@ void write_statistics_form(ResponseWriter& out, StatisticsView& view) {
   for (Scope scope : {Scope::kTotal, Scope::kYear, Scope::kMonth, Scope::kWeek, Scope::kDay})
     write_scope_option(out, scope, view.filter);
   out.text("\t\t\t\t</select>\n");
-  if (view.filter.scope != Scope::kTotal) write_period_options(out, view);
+  if (view.filter.scope != Scope::kTotal) {
+    std::vector<std::uint32_t> counts;
+    for (const PeriodEntry& entry : view.periods) counts.push_back(entry.game_count);
+    write_period_select(out, view.calendar, view.filter, view.periods, counts);
+  }
   if (view.column->has_sort_key())
     out.formatted("\t\t\t\t<input type=\"hidden\" name=\"sort\" value=\"%s\">\n", view.column->sort_key);
   out.text("\t\t\t</form>\n");

@@ -17,16 +17,10 @@
 #include "pages/statistics/statistics_columns.h"
 #include "records/calendar.h"
 #include "records/game.h"
+#include "pages/period_query.h"
 #include "records/period.h"
 
 namespace oche {
-
-// A period of the chosen scope that holds at least one game. Its position
-// among the entries, oldest first, is the "index" that selects it.
-struct PeriodEntry {
-  Period period;
-  std::uint32_t game_count = 0;  // stored games starting inside it
-};
 
 // The page's context, handed to every writer of the page. The records'
 // names point into the GameStore, which must outlive the view.
@@ -45,10 +39,9 @@ struct StatisticsView {
 // or the filter's messages, and with the loader's 500s.
 void handle_statistics_page(Request& request);
 
-// The periods of `scope` (not total) that contain games, oldest first, with
-// their game counts. `games` must be in order of start time, as the store
-// holds them.
-std::vector<PeriodEntry> build_period_entries(Calendar& calendar, std::span<const Game> games, Scope scope);
+// One option line of a filter form's scope select, marked when it is the
+// filter's scope (total never is: as the first option it shows unmarked).
+void write_scope_option(ResponseWriter& out, Scope scope, const PeriodFilter& filter);
 
 // Orders the records by the column's comparison, first to last.
 void sort_player_statistics(std::vector<PlayerStatistics>& players, const StatisticsColumn& column);

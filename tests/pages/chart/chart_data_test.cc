@@ -1,19 +1,17 @@
 // Counting one player's darts: per section, per board number and in total,
 // over the whole store or one period.
-#include "platform/env.h"
 #include "pages/chart/chart_data.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
 
 #include "chart_fixture.h"
-#include "support/capture.h"
+#include "records/zone.h"
 #include "support/failure_text.h"
+#include "support/memory_env.h"
 
 namespace oche {
 namespace {
@@ -79,19 +77,21 @@ TEST(CountPlayerHits, CountsEveryDartOfThatPlayerOnly) {
 // Runs collect_chart_data on the fixture files for `query`: the counters,
 // ranges and period start, or "<status> <detail>".
 std::string collect(const std::string& query) {
-  testing::TemporaryDirectory directory;
-  testing::write_data_files(directory.path(), testing::kChartGames, testing::kChartRounds);
-  testing::Captured result = testing::capture_output([&] {
-    if (chdir(directory.path().c_str()) != 0) std::abort();
-    setenv("TZ", "Europe/Berlin", 1);
+  testing::ScopedZone zone("Europe/Berlin");
+  testing::MemoryEnv env;
+  env.add_file("Games.csv", std::string(testing::kChartGames));
+  env.add_file("Rounds.csv", std::string(testing::kChartRounds));
+  return testing::result_or_failure([&] {
     const FormData form = parse_form_data(query);
-    Calendar calendar(process_env());
-    const ChartData data = collect_chart_data(process_env(), form, calendar);
-    std::printf("%s | sections %u-%u numbers %u-%u", counters(data).c_str(), data.section_range.min,
-                data.section_range.max, data.number_range.min, data.number_range.max);
-    if (data.filter.index >= 0) std::printf(" | from %lld", static_cast<long long>(data.period_start));
+    Calendar calendar(env);
+    const ChartData data = collect_chart_data(env, form, calendar);
+    char ranges[128];
+    std::snprintf(ranges, sizeof ranges, " | sections %u-%u numbers %u-%u", data.section_range.min,
+                  data.section_range.max, data.number_range.min, data.number_range.max);
+    std::string shown = counters(data) + ranges;
+    if (data.filter.index >= 0) shown += " | from " + std::to_string(data.period_start);
+    return shown;
   });
-  return result.exit_status == 0 ? result.output : testing::failure_text(result.output);
 }
 
 TEST(CollectChartData, CountsTheSelectionWithItsRanges) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
 #include "cgi/response.h"
@@ -85,9 +86,13 @@ TEST(ChartBody, DrawsTheBoardAtItsCoordinates) {
     expected += "S" + n + " D" + n + " T" + n + " " + n + " ";
   }
   EXPECT_EQ(order, expected);
-  EXPECT_NE(body.find("\t\t\t<text x=\"-3.45075e-14\" y=\"-187.85\" dy=\"0.37em\" fill=\"#ee3333\">\n"
-                      "\t\t\t\t<title>1/3 (33.33%)</title>\n\t\t\t\t20\n"),
-            std::string::npos);
+  // The label straight above the centre: x is zero but for the last digits of
+  // the run-time's cosine, which differ between platforms.
+  std::smatch label;
+  ASSERT_TRUE(std::regex_search(body, label,
+                                std::regex("\t\t\t<text x=\"([^\"]+)\" y=\"-187.85\" dy=\"0.37em\" fill=\"#ee3333\">\n"
+                                           "\t\t\t\t<title>1/3 \\(33.33%\\)</title>\n\t\t\t\t20\n")));
+  EXPECT_LT(std::abs(std::stod(label[1].str())), 1e-12);
   EXPECT_EQ(occurrences(body, "fill=\"#ee3333\""), 4u);  // D25, S25, T20 and the label 20
 }
 

@@ -1,9 +1,6 @@
 // The launcher through the built program run as a CGI: the form, the request
 // body's length, and the start of the darts application (the test double).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 
@@ -14,7 +11,7 @@
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
 #include "support/launch.h"
-#include "support/pseudo_terminal.h"
+#include "support/serial_ports.h"
 
 namespace oche {
 namespace {
@@ -221,9 +218,10 @@ TEST(LauncherCgi, StartsTheApplicationWithTheFormsArgumentsAndNothingElse) {
        "-do\n-s\n 501 \n-p\nAnna Lee\n-p\nJoe \"J\"\n-p\na\\b\\\n"},
       {"1st-player=Ann&1st-player=Bo", "14", "-p\nAnn\n"},
   };
-  // A descriptor the program inherits and must not pass on.
-  const int inherited = open("/dev/null", O_RDONLY);
-  ASSERT_GE(inherited, 0);
+  // A file the program inherits and must not pass on.
+  testing::TemporaryDirectory holder;
+  std::FILE* inherited = std::fopen((holder.path() / "held.txt").string().c_str(), "w");
+  ASSERT_NE(inherited, nullptr);
   for (const Case& c : cases) {
     testing::TemporaryDirectory directory;
     testing::install_fake_application(directory.path());
@@ -233,17 +231,28 @@ TEST(LauncherCgi, StartsTheApplicationWithTheFormsArgumentsAndNothingElse) {
     ASSERT_TRUE(report) << c.body;
     EXPECT_EQ(report->summary, testing::kIsolatedStart) << c.body;
   }
-  close(inherited);
+  std::fclose(inherited);
+}
+
+// The web server ends the response when the program and everything holding
+// its output have let go of it: the darts application must not hold it.
+TEST(LauncherCgi, AnswersWithoutWaitingForTheApplication) {
+  testing::TemporaryDirectory directory;
+  testing::install_fake_application(directory.path());
+  std::ofstream(directory.path() / "sleep-seconds.txt") << 3;
+  EXPECT_EQ(outcome(post(directory.path(), "1st-player=Ann")), "success form");
+  EXPECT_FALSE(fs::exists(directory.path() / "finished.txt")) << "the response waited for the application";
+  EXPECT_TRUE(testing::wait_for_file(directory.path() / "finished.txt"));  // the double ends before its directory
 }
 
 TEST(LauncherCgi, FailsWhenTheApplicationCannotStart) {
-  for (bool present : {false, true}) {
+  for (const testing::UnstartableApplication& application : testing::unstartable_applications()) {
     testing::TemporaryDirectory directory;
-    if (present) testing::install_fake_application(directory.path(), fs::perms::owner_read | fs::perms::owner_write);
+    application.prepare(directory.path());
     CgiResult result = post(directory.path(), "1st-player=Ann");
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.output.rfind("Status: 500 Internal Server Error\n", 0), 0u);
-    EXPECT_EQ(testing::failure_text(result.output), "500 Failed to launch darts application");
+    EXPECT_EQ(result.exit_status, 1) << application.what;
+    EXPECT_EQ(result.output.rfind("Status: 500 Internal Server Error\n", 0), 0u) << application.what;
+    EXPECT_EQ(testing::failure_text(result.output), "500 Failed to launch darts application") << application.what;
   }
 }
 
@@ -258,7 +267,7 @@ TEST(LauncherCgi, TellsWhetherTheApplicationKeptRunning) {
   const Case cases[] = {
       {"exit-status.txt", 1, "500 Failed to launch darts application"},
       {"exit-status.txt", 2, "500 Failed to launch darts application"},
-      {"sleep-seconds.txt", 30, "success form"},
+      {"sleep-seconds.txt", 4, "success form"},
       {nullptr, 0, "success form"},  // ends at once, successfully
   };
   for (const Case& c : cases) {
@@ -267,26 +276,21 @@ TEST(LauncherCgi, TellsWhetherTheApplicationKeptRunning) {
     if (c.file != nullptr) std::ofstream(directory.path() / c.file) << c.value;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(outcome(post(directory.path(), "1st-player=Ann")), c.outcome) << (c.file ? c.file : "plain");
-    // Well below the running double's 30 seconds: the response never waits for it.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    std::optional<testing::ProcessReport> report = testing::wait_for_process_report(directory.path());
-    ASSERT_TRUE(report);
-    if (c.value == 30) kill(report->pid, SIGTERM);
+    // Well below the running double's 4 seconds: the response never waits for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(testing::wait_for_process_report(directory.path()));
   }
 }
 
-TEST(LauncherCgi, AcceptsATerminalAsSerialPortAndRefusesAFile) {
-  testing::PseudoTerminal terminal;
+TEST(LauncherCgi, AcceptsASerialPortAndRefusesOtherNames) {
+  testing::SerialPorts ports;
   testing::TemporaryDirectory directory;
   testing::install_fake_application(directory.path());
-  EXPECT_EQ(outcome(post(directory.path(), "com-port=" + terminal.device() + "&1st-player=Ann")), "success form");
-  EXPECT_EQ(testing::wait_for_file(directory.path() / "launched.txt"), "-cp\n" + terminal.device() + "\n-p\nAnn\n");
+  EXPECT_EQ(outcome(post(directory.path(), "com-port=" + ports.port() + "&1st-player=Ann")), "success form");
+  EXPECT_EQ(testing::wait_for_file(directory.path() / "launched.txt"), "-cp\n" + ports.port() + "\n-p\nAnn\n");
 
-  const std::string file = "/dev/shm/oche-launcher-test-" + std::to_string(getpid());
-  std::ofstream(file) << "not a port";
   testing::TemporaryDirectory empty;  // a start would fail here
-  CgiResult refused = post(empty.path(), "com-port=" + file + "&1st-player=Ann");
-  std::remove(file.c_str());
+  CgiResult refused = post(empty.path(), "com-port=" + ports.not_a_port() + "&1st-player=Ann");
   EXPECT_EQ(outcome(refused), "failure form");
   EXPECT_NE(refused.output.find("name=\"com-port\" class=\"invalid\"/>"), std::string::npos);
   EXPECT_EQ(refused.output.find("name=\"1st-player\" maxlength=\"20\" class=\"invalid\""), std::string::npos);
@@ -295,7 +299,7 @@ TEST(LauncherCgi, AcceptsATerminalAsSerialPortAndRefusesAFile) {
 TEST(LauncherCgi, LostOutputEndsWithFailure) {
   CgiRequest request;
   request.environment = {{"QUERY_STRING", ""}, {"CONTENT_LENGTH", "0"}};
-  request.output_file = "/dev/full";
+  request.failing_output = true;
   EXPECT_EQ(run_cgi(request).exit_status, 1);
 }
 

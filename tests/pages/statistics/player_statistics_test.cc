@@ -11,48 +11,14 @@
 #include <map>
 #include <sstream>
 
-#include "records/game_store.h"
+#include "pages/load_records.h"
 #include "records/zone.h"
+#include "support/game_list.h"
 
 namespace oche {
 namespace {
 
-// Games built in memory. A round is written "+30 T20 S20": its time in
-// seconds after the game's start, then its sections.
-class GameList {
- public:
-  struct PlayerRounds {
-    std::string_view name;
-    std::vector<std::string> rounds;
-  };
-
-  void add(std::int64_t start, int initial_score, bool double_out, const std::vector<PlayerRounds>& players) {
-    std::vector<Player>& stored = players_.emplace_back();
-    for (const PlayerRounds& player : players) {
-      std::vector<Round>& rounds = rounds_.emplace_back();
-      for (const std::string& text : player.rounds) rounds.push_back(parse_round(start, text));
-      stored.push_back({player.name, rounds});
-    }
-    games_.push_back({start, initial_score, double_out, stored});
-  }
-
-  std::span<const Game> games() const { return games_; }
-
- private:
-  static Round parse_round(std::int64_t start, const std::string& text) {
-    std::istringstream words(text);
-    Round round;
-    std::int64_t offset = 0;
-    words >> offset;
-    round.time = start + offset;
-    for (std::string name; words >> name;) round.add_section(*find_section(name));
-    return round;
-  }
-
-  std::deque<std::vector<Round>> rounds_;
-  std::deque<std::vector<Player>> players_;
-  std::vector<Game> games_;
-};
+using testing::GameList;
 
 // "name g<games> r<rounds> s<score> t<seconds> b<busts> m<misses> h<hits>
 // x<throws> S/D/T <multipliers> [places]", places as "1st:n" where non-zero.
@@ -127,7 +93,7 @@ class SampleStore : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(OCHE_SOURCE_DIR) / "tests/data/sample-berlin");
-    store_ = load_game_store(calendar_);
+    store_ = load_records(process_env(), calendar_);
     std::filesystem::current_path(previous);
   }
 
@@ -165,7 +131,7 @@ TEST_F(SampleStore, DaysAddUpToTheTotals) {
   PeriodNumbering days(calendar_, Scope::kDay);
   for (const Game& game : store_.games) {
     if (!days.opens_period(game.start_time)) continue;
-    days.open(game.start_time);
+    ASSERT_TRUE(days.open(game.start_time));
     for (const PlayerStatistics& day : collect_player_statistics(store_.games, days.current())) {
       PlayerStatistics& sum = sums[day.name];
       sum.game_count += day.game_count;

@@ -14,7 +14,7 @@
 #include <variant>
 
 #include "records/game_store.h"
-#include "support/capture.h"
+#include "support/memory_env.h"
 #include "support/failure_text.h"
 #include "support/launch.h"
 #include "records/zone.h"
@@ -92,23 +92,24 @@ Features count_features(const GameStore& store, Calendar& calendar) {
   return f;
 }
 
-// Loads the files of `directory` in zone `tz` in a child process: the
-// features, or the failure's text.
+std::string read_file(const fs::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::ostringstream text;
+  text << stream.rdbuf();
+  return text.str();
+}
+
+// Loads the files of `directory` in zone `tz`: the features, or the
+// failure's text.
 std::variant<Features, std::string> load_features(const fs::path& directory, const char* tz) {
-  testing::Captured result = testing::capture_output([&] {
-    if (chdir(directory.c_str()) != 0) std::abort();
-    setenv("TZ", tz, 1);
-    tzset();
-    Calendar calendar(process_env());
-    Features features = count_features(load_game_store(calendar), calendar);
-    std::fwrite(&features, sizeof features, 1, stdout);
-  });
-  if (result.exit_status != 0 || result.output.size() != sizeof(Features)) {
-    return "load failed: " + testing::failure_text(result.output);
-  }
-  Features features;
-  std::memcpy(&features, result.output.data(), sizeof features);
-  return features;
+  testing::ScopedZone zone(tz);
+  testing::MemoryEnv env;
+  env.add_file("Games.csv", read_file(directory / "Games.csv"));
+  env.add_file("Rounds.csv", read_file(directory / "Rounds.csv"));
+  Calendar calendar(env);
+  LoadResult loaded = load_game_store(env, calendar);
+  if (!loaded) return "load failed: " + std::string(loaded.fault().message);
+  return count_features(loaded.take_store(), calendar);
 }
 
 std::optional<BatchOptions> parse(std::vector<std::string> texts, std::string& error) {
@@ -125,13 +126,6 @@ BatchOptions options(const fs::path& out, int games, std::uint64_t seed) {
                                              error);
   EXPECT_TRUE(parsed) << error;
   return parsed.value_or(BatchOptions{});
-}
-
-std::string read_file(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  std::ostringstream text;
-  text << stream.rdbuf();
-  return text.str();
 }
 
 TEST(Batch, HistoriesLoadAndHoldWhatThePagesMustShow) {

@@ -9,18 +9,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
 
-#include "platform/env.h"
 #include "records/game_store.h"
-#include "support/capture.h"
+#include "support/directory_env.h"
+#include "records/zone.h"
 #include "support/cgi_process.h"
 #include "support/failure_text.h"
 #include "support/launch.h"
+#include "support/web_server.h"
 
 namespace oche {
 namespace {
@@ -97,31 +99,30 @@ Finished run_vantor(const fs::path& directory, const std::vector<std::string>& a
 
 // The games of `directory` loaded in Berlin time, one line each: the number
 // of players, "complete" or "open", and the rounds; or the failure's text.
-std::string load(const fs::path& directory) {
-  testing::Captured result = testing::capture_output([&] {
-    if (chdir(directory.c_str()) != 0) std::abort();
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-    Calendar calendar(process_env());
-    GameStore store = load_game_store(calendar);
-    for (const Game& game : store.games) {
-      int rounds = 0;
-      bool complete = false;
-      replay_game(game, [&](int, const Round&, const GameReplay::Outcome& outcome) {
-        ++rounds;
-        complete = outcome.place == static_cast<int>(game.players.size()) - 1;
-      });
-      std::printf("%zu %s %d\n", game.players.size(), complete ? "complete" : "open", rounds);
-    }
-  });
-  return result.exit_status == 0 ? result.output : "load failed: " + testing::failure_text(result.output);
-}
-
 std::string read_file(const fs::path& file) {
   std::ifstream stream(file, std::ios::binary);
   std::ostringstream text;
   text << stream.rdbuf();
   return text.str();
+}
+
+std::string load(const fs::path& directory) {
+  testing::ScopedZone zone("Europe/Berlin");
+  testing::DirectoryEnv env(directory);  // the real files under their real locks
+  Calendar calendar(env);
+  LoadResult loaded = load_game_store(env, calendar);
+  if (!loaded) return "load failed: " + std::string(loaded.fault().message);
+  std::string shown;
+  for (const Game& game : loaded.store().games) {
+    int rounds = 0;
+    bool complete = false;
+    replay_game(game, [&](int, const Round&, const GameReplay::Outcome& outcome) {
+      ++rounds;
+      complete = outcome.place == static_cast<int>(game.players.size()) - 1;
+    });
+    shown += std::to_string(game.players.size()) + (complete ? " complete " : " open ") + std::to_string(rounds) + "\n";
+  }
+  return shown;
 }
 
 // The games' lines of a load without their round counts.
@@ -305,6 +306,54 @@ TEST(LiveGame, AppendsNeverBreakALoad) {
   EXPECT_GT(loads, 10);
   EXPECT_GT(games, 10u);
   std::printf("%d loads during %zu games recorded\n", loads, games);
+}
+
+// Concurrent page loads through lighttpd while the application records game
+// after game at full speed: every page loads, no load waits long, and the
+// files are whole afterwards. Bounded in requests and time.
+TEST(LiveGame, PagesLoadThroughTheServerWhileGamesAreRecorded) {
+  testing::TemporaryDirectory root;
+  testing::WebServer server(root.path().string(), std::string(OCHE_SOURCE_DIR) + "/demo");
+  const fs::path www = server.www();
+  install_simulator(www);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+
+  std::fflush(stdout);
+  pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const std::vector<std::string> players = {"-s", "101", "-p", "Ann", "-p", "Bob, Jr.", "-p", "Eve"};
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (run_vantor(www, players).exit_status != 0) _exit(1);
+    }
+    _exit(0);
+  }
+  const char* const kTargets[] = {"/?page=statistics", "/?page=history&size=5&index=0", "/?page=live",
+                                  "/?page=statistics&scope=month&index=0", "/?page=chart&player=Ann"};
+  constexpr int kClients = 4, kRequestsEach = 60;
+  std::atomic<int> failed = 0, answered = 0;
+  std::vector<std::thread> clients;
+  for (int client = 0; client < kClients; ++client) {
+    clients.emplace_back([&, client] {
+      for (int k = 0; k < kRequestsEach && std::chrono::steady_clock::now() < deadline; ++k) {
+        const testing::HttpResponse response = server.get(kTargets[(client + k) % std::size(kTargets)]);
+        ++answered;
+        // The chart of a player who has no game yet in the demo data is a 400.
+        if (!response.status_line.starts_with("HTTP/1.0 200 ") && !response.status_line.starts_with("HTTP/1.0 400 "))
+          ++failed;
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a game could not be recorded";
+  EXPECT_EQ(failed, 0) << "of " << answered << " pages";
+  EXPECT_GT(answered, 40);
+  const std::string loaded = load(www);
+  EXPECT_FALSE(loaded.starts_with("load failed")) << loaded;
+  std::printf("%d pages while %zu games were on file\n", answered.load(),
+              static_cast<std::size_t>(std::count(loaded.begin(), loaded.end(), '\n')));
 }
 
 }  // namespace

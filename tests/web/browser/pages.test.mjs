@@ -479,7 +479,7 @@ test("the launcher hints at invalid fields, the server marks them, and a valid f
   // The server's page comes back with its defaults after a start.
   assert.equal(await field("1st-player").inputValue(), "");
   const watch = page.locator(".outcome.success a");
-  assert.equal(await watch.getAttribute("href"), "?page=history");
+  assert.equal(await watch.getAttribute("href"), "?page=live");
   await assertAccessible(page, "launcher success");
   await shoot(page, "launcher-success");
 
@@ -536,8 +536,8 @@ test("on a phone the outcome of a submission shows where the page opens, with th
   await assertInView(page, success, "the success");
   assert.match(await success.textContent(), /^Game started\./);
   await shoot(page, "launcher-success-phone");
-  await Promise.all([page.waitForURL(/\?page=history$/), success.locator("a").tap()]);
-  assert.equal(await page.title(), "History");
+  await Promise.all([page.waitForURL(/\?page=live$/), success.locator("a").tap()]);
+  assert.equal(await page.title(), "Live");
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -589,3 +589,6 @@ test("without scripts the pages still show their content", async () => {
   }
   await page.close();
 });
+
+// The live and player pages, with a server and data of their own.
+import "./new_pages.test.mjs";

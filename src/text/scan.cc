@@ -1,4 +1,4 @@
-#include "cgi/scan.h"
+#include "text/scan.h"
 
 namespace oche {
 namespace {

@@ -1,6 +1,6 @@
 // The hand-written conversions must read exactly what the C library's sscanf
 // reads; compared here over edge cases and random texts.
-#include "cgi/scan.h"
+#include "text/scan.h"
 
 #include <gtest/gtest.h>
 
