@@ -186,6 +186,14 @@ test("every page loads its style sheets, scripts and icon without errors, on a d
     await page.close();
   }
 
+  // The pages beyond the four, tried further in new_pages.test.mjs.
+  for (const target of ["?page=live", "?page=player&scope=year&index=0&player=Smith%2C%20John"]) {
+    const { page, problems } = await open(target);
+    await assertAccessible(page, target);
+    assert.deepEqual(problems, [], target);
+    await page.close();
+  }
+
   const { page, problems } = await open("?page=nowhere", { expectedStatus: 404 });
   assert.equal(await page.locator(".error h1").textContent(), "- 404 -");
   assert.equal(await computed(page.locator(".error"), "borderTopWidth"), "6px");
