@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -218,6 +220,26 @@ TEST_P(Served, AnswersWhileTheStartedApplicationStillRuns) {
   EXPECT_EQ(testing::wait_for_file(www / "launched.txt"), "-p\nAnn\n-p\nBo\n");
   EXPECT_EQ(report->summary, testing::kIsolatedStart);
   kill(report->pid, SIGTERM);
+}
+
+// An application that cannot play ends at once: the page says so instead of
+// claiming a start, and the application's reason reaches the server's log.
+TEST_P(Served, ReportsAnApplicationThatEndsAtOnceAndLogsItsReason) {
+  const std::filesystem::path www = server().www();
+  std::ofstream(www / "exit-status.txt") << 3;
+  HttpResponse response = server().request("POST", "/", "1st-player=Ann");
+  std::filesystem::remove(www / "exit-status.txt");
+  EXPECT_EQ(response.status, 500);
+  EXPECT_NE(response.body.find("<h3>Failed to launch darts application</h3>"), std::string::npos);
+  const char* log = GetParam() == WebServerKind::kApache ? "apache-error.log" : "cgi-error.log";
+  // The server may write its log a moment after the response.
+  std::string logged;
+  for (int attempt = 0; attempt < 50 && logged.find("Vantor: cannot play (status 3)") == std::string::npos; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream file(std::filesystem::path(server().root()) / "log" / log);
+    logged.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(logged.find("Vantor: cannot play (status 3)"), std::string::npos) << logged;
 }
 
 INSTANTIATE_TEST_SUITE_P(, Served, ::testing::Values(WebServerKind::kLighttpd, WebServerKind::kApache),
