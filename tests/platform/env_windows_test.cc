@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/file_lock.h"
 #include "support/temporary_directory.h"
 
 namespace oche {
@@ -100,7 +101,7 @@ TEST_F(TwoFiles, LockGivesUpOnAHolderThatDoesNot) {
   ASSERT_TRUE(first_->lock(LockKind::kExclusive));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(second_->lock(LockKind::kShared));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kLockWait);
 }
 
 }  // namespace

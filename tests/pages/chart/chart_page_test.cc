@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
+#include <string>
 
 #include "cgi/response.h"
 #include "platform/env.h"
@@ -85,9 +87,13 @@ TEST(ChartBody, DrawsTheBoardAtItsCoordinates) {
     expected += "S" + n + " D" + n + " T" + n + " " + n + " ";
   }
   EXPECT_EQ(order, expected);
-  EXPECT_NE(body.find("\t\t\t<text x=\"-3.45075e-14\" y=\"-187.85\" dy=\"0.37em\" fill=\"#ee3333\">\n"
-                      "\t\t\t\t<title>1/3 (33.33%)</title>\n\t\t\t\t20\n"),
-            std::string::npos);
+  // The label 20 stands straight above the centre: its x is zero but for the
+  // rounding of the cosine, whose last digits are the C runtime's own.
+  const std::regex label_20("\t\t\t<text x=\"([-+.e0-9]+)\" y=\"-187.85\" dy=\"0.37em\" fill=\"#ee3333\">\n"
+                            "\t\t\t\t<title>1/3 \\(33.33%\\)</title>\n\t\t\t\t20\n");
+  std::smatch label;
+  ASSERT_TRUE(std::regex_search(body, label, label_20)) << body;
+  EXPECT_LT(std::abs(std::stod(label[1].str())), 1e-12) << label[1];
   EXPECT_EQ(occurrences(body, "fill=\"#ee3333\""), 4u);  // D25, S25, T20 and the label 20
 }
 

@@ -3,6 +3,7 @@
 // without reading the data, and the error pages the data pages share.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,9 +158,12 @@ TEST_F(LivePage, AnswersAPollWith304UntilARoundIsAdded) {
 // one: a poll still holding is answered without reading it, any other
 // request fails with the page every data page gives.
 TEST_F(LivePage, NeverReadsTheFilesForA304AndFailsLikeTheOtherDataPages) {
-  const std::string tag = entity_tag(get_live(games_.path()).output);
   const fs::path rounds = fs::path(games_.path()) / "Rounds.csv";
-  const fs::file_time_type written = fs::last_write_time(rounds);
+  // A whole second, which every runtime can set again exactly (mingw's sets
+  // file times in whole seconds).
+  const fs::file_time_type written = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(rounds));
+  fs::last_write_time(rounds, written);
+  const std::string tag = entity_tag(get_live(games_.path()).output);
   {
     std::fstream file(rounds, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(std::string(kRounds).rfind("T20"));
