@@ -74,8 +74,8 @@ class CrossBuild : public ::testing::Test {
     CgiRequest request;
     request.environment = {{"TZ", "Europe/Berlin"}};
     request.directory = history_->path().string();
-    const CgiResult sim = testing::run_cgi_command({OCHE_SIM_PROGRAM, "batch", "--games", "300", "--seed", "13", "--start",
-                                                    "2022-01-01", "--end", "2024-12-31", "--out", "."},
+    const CgiResult sim = testing::run_cgi_command({OCHE_SIM_PROGRAM, "batch", "--games", "300", "--seed", "13",
+                                                    "--start", "2022-01-01", "--end", "2024-12-31", "--out", "."},
                                                    request);
     history_generated_ = sim.exit_status == 0 && fs::exists(history_->path() / "Rounds.csv");
   }
@@ -110,8 +110,9 @@ class CrossBuild : public ::testing::Test {
       EXPECT_EQ(outcome_of(on_linux.output), request.outcome);
       EXPECT_EQ(on_windows.exit_status, on_linux.exit_status);
       EXPECT_EQ(testing::bare_line_feeds(on_windows.raw_output), 0u);
-      const testing::PageComparison comparison = testing::compare_pages(testing::mask_file_identity(on_linux.output),
-                                                  testing::mask_file_identity(on_windows.output), request.tiny_numbers_may_differ);
+      const testing::PageComparison comparison =
+          testing::compare_pages(testing::mask_file_identity(on_linux.output),
+                                 testing::mask_file_identity(on_windows.output), request.tiny_numbers_may_differ);
       EXPECT_EQ(comparison.difference, "");
       tolerated += comparison.tolerated_tiny_numbers;
       pages.push_back(on_linux.output);
@@ -135,8 +136,8 @@ TEST_F(CrossBuild, HistoryPages) {
       {"page=history&size=1&index=0"},
       {"page=history&size=7&index=3"},
       {"page=history&size=25&index=5"},
-      {"page=history&size=7&index=42"},    // the oldest games: fewer than a page
-      {"page=history&size=300&index=0"},   // every game, every clock change
+      {"page=history&size=7&index=42"},   // the oldest games: fewer than a page
+      {"page=history&size=300&index=0"},  // every game, every clock change
   };
   expect_same_pages(requests);
 }

@@ -1,12 +1,12 @@
 #include "support/windows_build.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
 #include <vector>
-
-#include <sys/wait.h>
 
 namespace oche::testing {
 namespace {
@@ -122,11 +122,11 @@ PageComparison compare_pages(std::string_view linux_page, std::string_view windo
     ++b;
   }
   if (a == linux_page.size() && b == windows_page.size()) return comparison;
-  comparison.difference = "first difference on line " + std::to_string(line) + ":\n  Linux:   " +
-                          line_around(linux_page, a) + "\n  Windows: " + line_around(windows_page, b);
+  comparison.difference = "first difference on line " + std::to_string(line) +
+                          ":\n  Linux:   " + line_around(linux_page, a) +
+                          "\n  Windows: " + line_around(windows_page, b);
   return comparison;
 }
-
 
 std::string mask_file_identity(const std::string& page) {
   static const std::regex tag("(ETag: \"|data-etag=\"&quot;)[0-9a-f]+");

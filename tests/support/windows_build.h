@@ -46,7 +46,7 @@ std::string fold_line_ends(std::string_view text);
 std::size_t bare_line_feeds(std::string_view text);
 
 struct PageComparison {
-  std::string difference;         // empty when the texts match
+  std::string difference;          // empty when the texts match
   int tolerated_tiny_numbers = 0;  // numbers that differed, both below 1e-12
 };
 

@@ -56,8 +56,8 @@ class LighttpdWine : public ::testing::Test {
     // serve/layout.sh writes the TZ it sees into lighttpd's configuration:
     // the wrapper's wine then runs in that zone.
     setenv("TZ", "Europe/Berlin", 1);
-    server_ = std::make_unique<WebServer>(root_.string(), std::string(OCHE_SOURCE_DIR) + "/demo",
-                                          build_->fake_application);
+    server_ =
+        std::make_unique<WebServer>(root_.string(), std::string(OCHE_SOURCE_DIR) + "/demo", build_->fake_application);
     install_wrapper(server_->www());
     // The wrapper's prefix, beside the served tree, made here if missing
     // rather than by the first request, as wine-cgi.sh would (under the
@@ -160,7 +160,8 @@ TEST_F(LighttpdWine, StartsTheApplicationAndAnswersWithoutWaitingForIt) {
     const char* arguments;
   };
   const Case cases[] = {
-      {"mode=double&score=501&1st-player=Anna+Lee&2nd-player=Joe+%22J%22", 0, "-do\n-s\n501\n-p\nAnna Lee\n-p\nJoe \"J\"\n"},
+      {"mode=double&score=501&1st-player=Anna+Lee&2nd-player=Joe+%22J%22", 0,
+       "-do\n-s\n501\n-p\nAnna Lee\n-p\nJoe \"J\"\n"},
       {"1st-player=Ann&2nd-player=Bo", 3, "-p\nAnn\n-p\nBo\n"},
   };
   testing::TemporaryDirectory linux_directory;
