@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs and builds what is missing, then runs every test: the optimised
-# build, the 32-bit Windows build under wine, the unit tests again under
+# build, the 32-bit Windows build under wine (with its pages compared with
+# the optimised build's, and served through lighttpd, by test programs of the
+# optimised build: so that one is built first), the unit tests again under
 # AddressSanitizer and UBSan, and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"

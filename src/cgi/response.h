@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>  // mingw-w64 names its printf format (__MINGW_PRINTF_FORMAT) here
 #include <string_view>
 
 #include "cgi/failure.h"

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/file_lock.h"
 #include "support/temporary_directory.h"
 
 namespace oche {

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace oche::testing {
 
@@ -28,6 +29,12 @@ struct CgiResult {
 };
 
 CgiResult run_cgi(const CgiRequest& request);
+
+// As run_cgi, but runs `command` (a program path and its arguments) in place
+// of the program under test: a built program of another build, or one behind
+// a wrapper such as cmake/wine-run.sh. The environment is still only the
+// request's. POSIX test programs only.
+CgiResult run_cgi_command(const std::vector<std::string>& command, const CgiRequest& request);
 
 // A request with QUERY_STRING set to `query`, run in `directory` with TZ set to
 // the zone the test data was recorded in.

@@ -11,7 +11,9 @@
 
 namespace oche::testing {
 
-CgiResult run_cgi(const CgiRequest& request) {
+CgiResult run_cgi(const CgiRequest& request) { return run_cgi_command({cgi_program()}, request); }
+
+CgiResult run_cgi_command(const std::vector<std::string>& command, const CgiRequest& request) {
   std::FILE* body = std::tmpfile();
   if (body == nullptr) std::abort();
   std::fwrite(request.body.data(), 1, request.body.size(), body);
@@ -31,7 +33,10 @@ CgiResult run_cgi(const CgiRequest& request) {
 
   int fds[2];
   if (pipe(fds) != 0) std::abort();
-  std::string program = cgi_program();
+  std::vector<std::string> words = command;
+  std::vector<char*> arguments;
+  for (std::string& word : words) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
   // As a web server that closed the connection: no reader is left.
   if (request.reader_gone) close(fds[0]);
   std::fflush(stdout);
@@ -52,8 +57,7 @@ CgiResult run_cgi(const CgiRequest& request) {
     // The program starts with default signal handling, whatever the test runner has.
     signal(SIGPIPE, SIG_DFL);
     if (chdir(request.directory.c_str()) != 0) _exit(127);
-    char* arguments[] = {program.data(), nullptr};
-    execve(program.c_str(), arguments, environment.data());
+    execve(arguments[0], arguments.data(), environment.data());
     _exit(127);
   }
   close(fds[1]);
