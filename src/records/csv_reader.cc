@@ -25,10 +25,6 @@ std::size_t drop_cr_before_lf(char* data, std::size_t from, std::size_t size) {
   return out - data;
 }
 
-// Bytes the block holds beyond its size, so that the splitter may read whole
-// 16-byte chunks past the end of a line.
-constexpr std::size_t kOverread = 16;
-
 // Splits a line without quotes or zero bytes at its commas into at most
 // `max_fields` fields. Returns the number of fields, or 0 when the line holds
 // a quote or a zero byte or has more fields.
@@ -68,6 +64,8 @@ std::size_t split_plain(const char* line, const char* line_end, std::string_view
 
 }  // namespace
 
+static_assert(CsvReader::kOverread >= 16, "the splitter reads whole 16-byte chunks past the end of a line");
+
 CsvReader::CsvReader(InputFile& file, std::string_view file_name, std::size_t block_bytes)
     : file_(file),
       file_name_(file_name),
@@ -105,6 +103,17 @@ bool CsvReader::fill() {
     if (end_ > old_end) return true;
   }
   return end_ > old_end;
+}
+
+std::string_view CsvReader::whole_lines() const {
+  if (end_reached_ || fault_) return {};
+  // Backwards: the last line feed lies a line's length from the end, except
+  // in a block that holds only part of a line.
+  const char* unread = block_.get() + begin_;
+  for (const char* p = block_.get() + end_; p != unread; --p) {
+    if (p[-1] == '\n') return std::string_view(unread, p - unread);
+  }
+  return {};
 }
 
 int CsvReader::next_byte() {

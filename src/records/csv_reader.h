@@ -46,6 +46,27 @@ class CsvReader {
   // A fault about the row last read, for the checks of the files' readers.
   DataFault row_fault(const char* message, int field) const { return {message, file_name_, row_line_, field}; }
 
+  // For a reader that parses the common rows of its file where they stand:
+  // the bytes from the next row's start up to and including the last line
+  // feed that the block holds, or an empty view when it holds none (then
+  // read_row() reads on). kOverread bytes after the view may be read, so
+  // that a parser can look ahead before it knows where a line ends. Valid
+  // until the next read_row().
+  std::string_view whole_lines() const;
+  static constexpr std::size_t kOverread = 128;
+
+  // Makes the next row, the first line of whole_lines(), the row last read,
+  // for row_line() and row_fault(), without reading it: read_row() or
+  // skip_line() must follow.
+  void enter_line() { row_line_ = next_line_; }
+
+  // Passes over the first line of whole_lines(), `bytes` long with its line
+  // feed, as read_row() would.
+  void skip_line(std::size_t bytes) {
+    begin_ += bytes;
+    row_line_ = next_line_++;
+  }
+
   // End of data for the files' readers: the end of the file, or a row that is
   // one empty field (an empty line, or the end after a final line break).
   static bool ends_data(const std::optional<CsvRow>& row) { return !row || (row->size() == 1 && (*row)[0].empty()); }

@@ -17,7 +17,10 @@ DataFault file_fault(const char* message, std::string_view file) { return {messa
 // the games file and files each round under its game and player.
 class StoreBuilder final : public GameSource {
  public:
-  StoreBuilder(GamesReader& games, GameStore& store) : games_(games), store_(store) {}
+  StoreBuilder(GamesReader& games, GameStore& store, LoadObserver* observer)
+      : games_(games), store_(store), observer_(observer) {
+    rounds_.keep_play_order = observer != nullptr;
+  }
 
   const GameRow* next_game() override {
     std::optional<GameRow> row = games_.read_game();
@@ -30,24 +33,25 @@ class StoreBuilder final : public GameSource {
 
   const std::optional<DataFault>& fault() const override { return games_.fault(); }
 
-  void add_round(const RoundRow& row) { rounds_.push_back(row); }
+  // Where the rounds reader puts the rounds of the game being built.
+  GameRounds& rounds() { return rounds_; }
 
-  // Files the game being built, its rounds grouped by player in play order.
+  // Files the game being built, each player's rounds one after another.
   void finish_game() {
     if (game_.player_count == 0) return;
-    std::array<std::size_t, kMaxPlayers> first{}, count{};
-    for (const RoundRow& row : rounds_) ++count[row.position];
-    for (int position = 1; position < game_.player_count; ++position)
-      first[position] = first[position - 1] + count[position - 1];
-    std::span<Round> rounds = store_.arena.allocate<Round>(rounds_.size());
-    std::array<std::size_t, kMaxPlayers> next = first;
-    for (const RoundRow& row : rounds_) rounds[next[row.position]++] = row.round;
+    std::size_t total = 0;
+    for (int position = 0; position < game_.player_count; ++position) total += rounds_.by_player[position].size();
+    std::span<Round> rounds = store_.arena.allocate<Round>(total);
     std::array<Player, kMaxPlayers> players;
     for (int position = 0; position < game_.player_count; ++position) {
-      players[position] = {game_.names[position], rounds.subspan(first[position], count[position])};
+      const std::vector<Round>& own = rounds_.by_player[position];
+      std::copy(own.begin(), own.end(), rounds.begin());
+      players[position] = {game_.names[position], rounds.first(own.size())};
+      rounds = rounds.subspan(own.size());
     }
     store_.games.push_back({game_.start_time, game_.initial_score, game_.double_out,
                             store_.arena.copy(std::span<const Player>(players.data(), game_.player_count))});
+    if (observer_ != nullptr) observer_->game_loaded(store_.games.back(), rounds_.in_play_order);
     rounds_.clear();
   }
 
@@ -61,19 +65,19 @@ class StoreBuilder final : public GameSource {
 
   GamesReader& games_;
   GameStore& store_;
+  LoadObserver* observer_;
   GameRow game_;  // the game being built; no players before the first
-  std::vector<RoundRow> rounds_;  // the game's rounds in play order
+  GameRounds rounds_;  // the game's rounds
   std::unordered_set<std::string_view> names_;
 };
 
 // Reads both open files into the store; the first fault, or nothing.
 std::optional<DataFault> read_records(InputFile& rounds_file, InputFile& games_file, Calendar& calendar,
-                                      GameStore& store) {
+                                      GameStore& store, LoadObserver* observer) {
   GamesReader games(games_file, calendar);
-  StoreBuilder builder(games, store);
-  RoundsReader rounds(rounds_file, calendar, builder);
-  while (std::optional<RoundRow> row = rounds.read_round()) builder.add_round(*row);
-  if (rounds.fault()) return rounds.fault();
+  StoreBuilder builder(games, store, observer);
+  RoundsReader rounds(rounds_file, calendar, builder, builder.rounds());
+  if (!rounds.read_all()) return rounds.fault();
   builder.finish_game();
   if (std::optional<GameRow> extra = games.read_game())
     return DataFault{"No round exists for game in CSV files", kGamesFileName, extra->line, 0};
@@ -82,7 +86,7 @@ std::optional<DataFault> read_records(InputFile& rounds_file, InputFile& games_f
 
 }  // namespace
 
-LoadResult load_game_store(Env& env, Calendar& calendar) {
+LoadResult load_game_store(Env& env, Calendar& calendar, LoadObserver* observer) {
   // Binary files: the reader drops CR before LF itself, the same everywhere.
   std::unique_ptr<InputFile> rounds_file = env.open_file(kRoundsFileName);
   if (!rounds_file) return file_fault("Failed to open file", kRoundsFileName);
@@ -93,7 +97,7 @@ LoadResult load_game_store(Env& env, Calendar& calendar) {
   // releases it; on a fault the files are closed as they are dropped.
   if (!games_file->lock(LockKind::kShared)) return file_fault("Failed to lock file", kGamesFileName);
   GameStore store;
-  if (std::optional<DataFault> fault = read_records(*rounds_file, *games_file, calendar, store)) return *fault;
+  if (std::optional<DataFault> fault = read_records(*rounds_file, *games_file, calendar, store, observer)) return *fault;
   const bool rounds_closed = rounds_file->close();
   const bool games_closed = games_file->close();
   if (!rounds_closed) return file_fault("Failed to close file", kRoundsFileName);

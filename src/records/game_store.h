@@ -2,6 +2,7 @@
 // directory of an Env, every round replayed and checked by the rules.
 #pragma once
 
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -42,6 +43,20 @@ class LoadResult {
   std::variant<GameStore, DataFault> value_;
 };
 
+// Told of each game as soon as loading has replayed all its rounds, for a
+// page that needs what the replay found (busts, places, the order of play)
+// and gathers it in the same pass instead of replaying the store again.
+class LoadObserver {
+ public:
+  // `game` as the store keeps it; `rounds` are its rounds in the order
+  // played, valid only during the call. Games come in store order. A load
+  // that fails later has told of the games before the fault.
+  virtual void game_loaded(const Game& game, std::span<const ReplayedRound> rounds) = 0;
+
+ protected:
+  ~LoadObserver() = default;
+};
+
 // Loads "Rounds.csv" and "Games.csv" of `env` into one store: the rounds file
 // drives, each round with index 0 takes the next game of the games file, and
 // both must run out together. The games file is read under a shared lock.
@@ -49,8 +64,9 @@ class LoadResult {
 // games row is met when a round first needs its game, or at the final check
 // for a game without rounds. Two empty files give an empty store. Both files
 // are closed again whatever the outcome. Only running out of memory throws
-// (std::bad_alloc). `calendar` must use `env`'s local time.
-LoadResult load_game_store(Env& env, Calendar& calendar);
+// (std::bad_alloc). `calendar` must use `env`'s local time. `observer`, if
+// any, is told of each game as it is loaded.
+LoadResult load_game_store(Env& env, Calendar& calendar, LoadObserver* observer = nullptr);
 
 // Ends a page's use of the games. Player names taken from the store stay
 // valid while the store object lives.
