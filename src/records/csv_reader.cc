@@ -1,5 +1,6 @@
 #include "records/csv_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -72,6 +73,21 @@ CsvReader::CsvReader(InputFile& file, std::string_view file_name, std::size_t bl
       block_bytes_(block_bytes),
       block_(std::make_unique<char[]>(block_bytes + kOverread)) {}
 
+CsvReader::CsvReader(InputFile& file, std::string_view file_name, const Start& start, std::size_t block_bytes)
+    : CsvReader(file, file_name, block_bytes) {
+  positional_ = true;
+  offset_ = start.offset;
+  pause_at_ = start.pause_at;
+  next_line_ = start.line;
+}
+
+std::optional<std::size_t> CsvReader::read_file(std::span<char> buffer) {
+  if (!positional_) return file_.read(buffer);
+  std::optional<std::size_t> count = file_.read_at(offset_, buffer);
+  offset_ += count.value_or(0);
+  return count;
+}
+
 // Moves the unread bytes to the front and reads more behind them. False when
 // no byte could be added: the file is used up, or the block is full.
 bool CsvReader::fill() {
@@ -88,7 +104,8 @@ bool CsvReader::fill() {
       pending_cr_ = false;
     }
     std::size_t room = block_bytes_ - end_;
-    std::optional<std::size_t> read = file_.read(std::span<char>(block_.get() + end_, room));
+    if (positional_ && offset_ < pause_at_) room = static_cast<std::size_t>(std::min<std::uint64_t>(room, pause_at_ - offset_));
+    std::optional<std::size_t> read = read_file(std::span<char>(block_.get() + end_, room));
     std::size_t count = read.value_or(0);
     if (count < room) {
       input_done_ = true;

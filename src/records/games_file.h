@@ -99,11 +99,22 @@ class GamesReader {
   // the reader.
   GamesReader(InputFile& file, Calendar& calendar) : csv_(file, kGamesFileName), timestamps_(calendar) {}
 
+  // Reads a later part of the file, from `start` on, as if the rows before it
+  // had been read and the last of them had started at `last_start_time`.
+  GamesReader(InputFile& file, Calendar& calendar, const CsvReader::Start& start,
+              std::optional<std::int64_t> last_start_time)
+      : csv_(file, kGamesFileName, start), timestamps_(calendar), last_start_time_(last_start_time) {}
+
   // The next game, or nothing at the end of the file's data or at the first
   // faulty row, which fault() then tells. No call may follow a fault.
   std::optional<GameRow> read_game();
 
   const std::optional<DataFault>& fault() const { return fault_; }
+
+  // Where the reading stands: the line the next row starts on, and the start
+  // time of the last game read.
+  std::int64_t next_line() const { return csv_.next_line(); }
+  std::optional<std::int64_t> last_start_time() const { return last_start_time_; }
 
  private:
   std::nullopt_t fail(const char* message, std::size_t field);

@@ -165,17 +165,26 @@ RoundsReader::Step RoundsReader::read_common_round(const char*& line) {
     p += index.size;
   }
 
+  // Taking the game is the first step that changes the reader's state, so
+  // the row must be sure to read as a row before: the general reading would
+  // report a fault of its reading first.
+  if (new_game && !reads_as_a_row(line)) return Step::kGeneral;
   const std::optional<std::int64_t> previous_time = previous_time_;
   if (new_game) {
     // From here on the row has changed the reader's state, so a difference
     // goes to the general reading of the row's remaining fields.
     previous_time_ = time;
+    if (!first_time_) first_time_ = time;
     csv_.enter_line();
     if (!start_game(*time, previous_time)) return Step::kStop;
   }
   auto read_rest_generally = [&] {
     if (!new_game) return Step::kGeneral;
     const std::optional<CsvRow> fields = csv_.read_row();  // the same line again
+    if (!fields) {
+      fault_ = csv_.fault();  // not for a line that reads_as_a_row()
+      return Step::kStop;
+    }
     return read_turn(*fields, *time) ? Step::kReadGenerally : Step::kStop;
   };
 
@@ -222,11 +231,28 @@ RoundsReader::Step RoundsReader::read_common_round(const char*& line) {
     p += 4;
   }
 
-  if (!new_game) previous_time_ = time;
+  if (!new_game) {
+    previous_time_ = time;
+    if (!first_time_) first_time_ = time;
+  }
   csv_.skip_line(static_cast<std::size_t>(p - line));
   line = p;
   add_round(round, score);
   return Step::kRead;
+}
+
+// Whether the line at `line`, which ends with a line feed, reads as a row
+// without a fault of the CSV reader: shorter than a row may be, with fewer
+// commas than a row may have columns, and with its quotes closed, so that
+// its line feed ends it.
+bool RoundsReader::reads_as_a_row(const char* line) {
+  std::size_t commas = 0, quotes = 0;
+  for (const char* p = line; p < line + CsvReader::kRowBytes - 1; ++p) {
+    if (*p == '\n') return quotes % 2 == 0 && commas < CsvReader::kFieldSlots - 1;
+    commas += *p == ',';
+    quotes += *p == '"';
+  }
+  return false;
 }
 
 // The time of a row whose date was not the last one read, when its first
@@ -264,6 +290,7 @@ bool RoundsReader::start_game(std::int64_t time, std::optional<std::int64_t> pre
   }
   replay_.emplace(game_->player_count, game_->initial_score, game_->double_out);
   expected_index_ = 0;
+  if (!first_game_start_) first_game_start_ = game_->start_time;
   for (int position = 0; position < game_->player_count; ++position) {
     // As the files' writer writes it: quoted, with quotes doubled, when the
     // name holds a comma or a quote.
@@ -307,18 +334,20 @@ void RoundsReader::add_round(const Round& round, const ScoredRound& score) {
 // The checks of a common row only decide that nothing is wrong with it; one
 // that fails them is read again by the general reading, from the first check
 // it has not passed, so that its fault is told as that reading tells it.
-bool RoundsReader::read_all() {
+RoundsReader::Outcome RoundsReader::read_all(std::optional<std::uint64_t> stop_at) {
   for (;;) {
+    if (stop_at && csv_.at(*stop_at)) return Outcome::kStopped;
     const std::string_view lines = csv_.whole_lines();
     const char* line = lines.data();
     const char* const lines_end = line + lines.size();
     Step step = Step::kGeneral;
     while (line != lines_end && (step = read_common_round(line)) == Step::kRead) {
     }
-    if (step == Step::kStop) return false;
-    if (step == Step::kReadGenerally) continue;
+    if (step == Step::kStop) return Outcome::kFault;
+    if (step == Step::kReadGenerally || (step == Step::kRead && line == lines_end)) continue;
     step = read_round_generally();
-    if (step != Step::kReadGenerally) return step == Step::kRead;
+    if (step == Step::kStop) return Outcome::kFault;
+    if (step == Step::kRead) return Outcome::kEnd;
   }
 }
 
@@ -337,6 +366,7 @@ RoundsReader::Step RoundsReader::read_round_generally() {
     return stop("Timestamp of round is before previous timestamp in CSV file", kTimeField);
   const std::optional<std::int64_t> previous_time = previous_time_;
   previous_time_ = *time;
+  if (!first_time_) first_time_ = time;
 
   if (fields.size() < kIndexField) return stop("No more fields in CSV row", kIndexField);
   std::optional<int> index = parse_decimal(fields[kIndexField - 1], 6);

@@ -57,14 +57,32 @@ class RoundsReader {
                std::size_t block_bytes = CsvReader::kBlockBytes)
       : csv_(file, kRoundsFileName, block_bytes), timestamps_(calendar), games_(games), rounds_(rounds) {}
 
+  // Reads a part of the file from `start` on, as if it were the file's
+  // beginning (line numbers from start.line).
+  RoundsReader(InputFile& file, Calendar& calendar, GameSource& games, GameRounds& rounds,
+               const CsvReader::Start& start, std::size_t block_bytes = CsvReader::kBlockBytes)
+      : csv_(file, kRoundsFileName, start, block_bytes), timestamps_(calendar), games_(games), rounds_(rounds) {}
+
+  enum class Outcome { kEnd, kFault, kStopped };
+
   // Reads the file to the end of its data, every round after all its checks,
   // and adds each round to `rounds`; the game source takes them out whenever
-  // it hands out a game. False at the first
-  // fault, which fault() then tells: a fault of this file, or one of the
-  // games file met when a round started a game.
-  bool read_all();
+  // it hands out a game. kFault at the first fault, which fault() then
+  // tells: a fault of this file, or one of the games file met when a round
+  // started a game. For a reader made with a Start, kStopped when the next
+  // row starts at `stop_at` (CsvReader::at); a later call reads on from
+  // there.
+  Outcome read_all(std::optional<std::uint64_t> stop_at = std::nullopt);
 
   const std::optional<DataFault>& fault() const { return fault_; }
+
+  // Where the reading stands: the line the next row starts on; the time of
+  // the last row read and of the first; the start time of the first game
+  // taken.
+  std::int64_t next_line() const { return csv_.next_line(); }
+  std::optional<std::int64_t> last_time() const { return previous_time_; }
+  std::optional<std::int64_t> first_time() const { return first_time_; }
+  std::optional<std::int64_t> first_game_start() const { return first_game_start_; }
 
  private:
   enum class Step { kRead, kReadGenerally, kGeneral, kStop };
@@ -82,6 +100,7 @@ class RoundsReader {
 
   Step read_common_round(const char*& line);
   std::size_t read_new_date(const char* line, std::optional<std::int64_t>& time);
+  static bool reads_as_a_row(const char* line);
   Step read_round_generally();
   bool read_turn(CsvRow fields, std::int64_t time);
   bool start_game(std::int64_t time, std::optional<std::int64_t> previous_time);
@@ -98,6 +117,8 @@ class RoundsReader {
   std::optional<GameReplay> replay_;
   int expected_index_ = 0;
   std::optional<std::int64_t> previous_time_;
+  std::optional<std::int64_t> first_time_;
+  std::optional<std::int64_t> first_game_start_;
   std::optional<DataFault> fault_;
 };
 

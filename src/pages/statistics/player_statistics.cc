@@ -56,6 +56,27 @@ void PlayerStatisticsCollector::add_game(const Game& game, std::span<const Repla
   }
 }
 
+void PlayerStatisticsCollector::join(PlayerStatisticsCollector& later) {
+  // Sums of whole numbers below 2^53 are exact in any order.
+  constexpr double kExactLimit = 9007199254740992.0;
+  for (const PlayerStatistics& part : later.records_) {
+    PlayerStatistics& record = records_[position_of(part.name)];
+    exact_ = exact_ && record.total_seconds + part.total_seconds < kExactLimit;
+    record.total_score += part.total_score;
+    record.total_seconds += part.total_seconds;
+    record.game_count += part.game_count;
+    record.round_count += part.round_count;
+    record.bust_count += part.bust_count;
+    record.miss_count += part.miss_count;
+    record.section_count += part.section_count;
+    record.throw_count += part.throw_count;
+    for (int place = 0; place < kMaxPlayers; ++place) record.place_counts[place] += part.place_counts[place];
+    for (int ring = 0; ring < 3; ++ring) record.multiplier_counts[ring] += part.multiplier_counts[ring];
+  }
+  exact_ = exact_ && later.exact_;
+  later.take();
+}
+
 std::vector<PlayerStatistics> PlayerStatisticsCollector::take() {
   positions_.clear();
   positions_by_place_.clear();

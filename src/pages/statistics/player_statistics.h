@@ -53,6 +53,15 @@ class PlayerStatisticsCollector {
   // `rounds`. The names must outlive the collector and its records.
   void add_game(const Game& game, std::span<const ReplayedRound> rounds);
 
+  // Adds what `later` gathered from games that came after this one's, as if
+  // they had been added here; `later` is left empty.
+  void join(PlayerStatisticsCollector& later);
+
+  // Whether the records are what adding the games one by one here would
+  // have given. Joined sums of seconds are, while they stay whole numbers
+  // that a double holds exactly.
+  bool exact() const { return exact_; }
+
   // The records in order of first appearance; the collector is left empty.
   std::vector<PlayerStatistics> take();
 
@@ -64,6 +73,7 @@ class PlayerStatisticsCollector {
   // one copy of each name, so most look-ups end at the cheaper key.
   std::unordered_map<std::string_view, std::size_t> positions_;
   std::unordered_map<const char*, std::size_t> positions_by_place_;
+  bool exact_ = true;
 };
 
 }  // namespace oche

@@ -1,6 +1,7 @@
 #include "pages/statistics/statistics_page.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
@@ -63,47 +64,25 @@ void write_column_head(ResponseWriter& out, const StatisticsView& view, const St
   out.text("</a></th>\n");
 }
 
-// Gathers the page's records while the store loads, from the replay that
-// loading makes anyway: of every game for the total, or of the games of the
-// period that the filter's index picks, numbered as build_period_entries()
-// numbers them.
+// Gathers the records of all games while the store loads, from the replay
+// that loading makes anyway, in two parts when the loading splits.
 class StatisticsGathering final : public LoadObserver {
  public:
-  StatisticsGathering(Calendar& calendar, const PeriodFilter& filter) : filter_(filter), numbering_(calendar, filter.scope) {}
-
   void game_loaded(const Game& game, std::span<const ReplayedRound> rounds) override {
-    if (filter_.scope != Scope::kTotal) {
-      // Past the period, or unable to number it: nothing more to gather.
-      if (numbering_failed_ || numbering_.number() > filter_.index) return;
-      if (numbering_.opens_period(game.start_time) && !numbering_.open(game.start_time)) {
-        numbering_failed_ = true;
-        return;
-      }
-      if (numbering_.number() != filter_.index) return;
-      ++gathered_games_;
-    }
     collector_.add_game(game, rounds);
   }
 
-  // The records of `period`'s games, when they are what was gathered: the
-  // same period, and no game of the store inside it that was not gathered.
-  std::optional<std::vector<PlayerStatistics>> take(std::span<const Game> games, const std::optional<Period>& period) {
-    if (period) {
-      if (numbering_failed_ || numbering_.number() < filter_.index || numbering_.current().start != period->start ||
-          numbering_.current().end != period->end)
-        return std::nullopt;
-      auto inside = [&](const Game& game) { return period->contains(game.start_time); };
-      if (static_cast<std::size_t>(std::count_if(games.begin(), games.end(), inside)) != gathered_games_)
-        return std::nullopt;
-    }
+  std::unique_ptr<LoadObserver> split() override { return std::make_unique<StatisticsGathering>(); }
+
+  void join(LoadObserver& later) override { collector_.join(static_cast<StatisticsGathering&>(later).collector_); }
+
+  // The records, or nothing when joining made them differ from one pass.
+  std::optional<std::vector<PlayerStatistics>> take() {
+    if (!collector_.exact()) return std::nullopt;
     return collector_.take();
   }
 
  private:
-  PeriodFilter filter_;
-  PeriodNumbering numbering_;
-  bool numbering_failed_ = false;
-  std::size_t gathered_games_ = 0;
   PlayerStatisticsCollector collector_;
 };
 
@@ -123,8 +102,11 @@ void handle_statistics_page(Request& request) {
   const FormData& query = request.query;
   ResponseWriter& out = request.out;
   Calendar calendar(request.env);
+  // The figures of all games come from the loading's replay; those of one
+  // period from a replay of its games, which are few.
   std::optional<StatisticsGathering> gathering;
-  if (std::optional<PeriodFilter> filter = peek_period_filter(query)) gathering.emplace(calendar, *filter);
+  if (std::optional<PeriodFilter> filter = peek_period_filter(query); filter && filter->scope == Scope::kTotal)
+    gathering.emplace();
   // Lives until the page is written: the records refer to its names.
   GameStore store = load_records(request.env, calendar, gathering ? &*gathering : nullptr);
   StatisticsView view{.calendar = calendar, .filter = parse_period_filter(query)};
@@ -132,12 +114,10 @@ void handle_statistics_page(Request& request) {
   if (view.filter.scope != Scope::kTotal && !store.games.empty())
     view.periods = build_period_entries(calendar, store.games, view.filter.scope);
   view.period = select_period(view.periods, view.filter);
-  if (view.filter.scope == Scope::kTotal || view.period) {
-    const std::optional<Period> period = view.period ? std::optional<Period>(view.period->period) : std::nullopt;
-    std::optional<std::vector<PlayerStatistics>> gathered =
-        gathering ? gathering->take(store.games, period) : std::nullopt;
-    view.players = gathered ? std::move(*gathered) : collect_player_statistics(store.games, period);
-  }
+  std::optional<std::vector<PlayerStatistics>> gathered = gathering ? gathering->take() : std::nullopt;
+  if (view.filter.scope == Scope::kTotal)
+    view.players = gathered ? std::move(*gathered) : collect_player_statistics(store.games, std::nullopt);
+  else if (view.period) view.players = collect_player_statistics(store.games, view.period->period);
   release_game_store(store);
   sort_player_statistics(view.players, *view.column);
 
