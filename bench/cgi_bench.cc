@@ -149,7 +149,10 @@ bool compare_page(int runs, const std::string& directory, const std::string& que
   for (int run = 0; run < runs; ++run) {
     for (std::size_t p = 0; p < programs.size(); ++p) {
       std::vector<std::string> environment = zone;
-      if (programs[p].is_cgi) environment.push_back("QUERY_STRING=" + query);
+      if (programs[p].is_cgi) {
+        environment.push_back("QUERY_STRING=" + query);
+        environment.push_back("REQUEST_METHOD=GET");
+      }
       series[p].runs.push_back(run_once(directory, programs[p].command, environment, programs[p].is_cgi));
     }
   }
@@ -203,6 +206,7 @@ int main(int argc, char** argv) {
       "page=statistics&scope=month&index=0",
       "page=history&size=10&index=0",
       "page=chart&player=" + percent_encoded(player),
+      "page=launcher",  // reads no data: the cost of the program itself
   };
   bool same = true;
   for (const std::string& query : queries) same = compare_page(runs, directory, query, programs, zone) && same;

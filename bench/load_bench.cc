@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   if (runs < 1) runs = 1;
   std::vector<double> milliseconds, cpu_milliseconds;
   std::size_t games = 0, rounds = 0;
+  bool in_two_parts = false;
   // The process's CPU time (user and system) so far, in milliseconds: a
   // figure that other work on the machine disturbs less than the wall time.
   auto cpu_time = [] {
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     const double cpu_begin = cpu_time();
     auto begin = std::chrono::steady_clock::now();
     oche::Calendar calendar(oche::process_env());
-    oche::LoadResult result = oche::load_game_store(oche::process_env(), calendar);
+    oche::LoadOptions options;
+    options.read_in_two_parts = &in_two_parts;
+    oche::LoadResult result = oche::load_game_store(oche::process_env(), calendar, nullptr, options);
     if (!result) {
       std::fprintf(stderr, "%.*s\n", static_cast<int>(result.fault().message.size()), result.fault().message.data());
       return 1;
@@ -50,9 +53,9 @@ int main(int argc, char** argv) {
   std::sort(cpu_milliseconds.begin(), cpu_milliseconds.end());
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("load_game_store: %zu games, %zu rounds: best %.1f ms, median %.1f ms of %d (CPU best %.1f ms);"
+  std::printf("load_game_store: %zu games, %zu rounds%s: best %.1f ms, median %.1f ms of %d (CPU best %.1f ms);"
               " peak RSS %.1f MB\n",
-              games, rounds, milliseconds.front(), milliseconds[milliseconds.size() / 2], runs, cpu_milliseconds.front(),
-              usage.ru_maxrss / 1024.0);
+              games, rounds, in_two_parts ? " in two parts" : "", milliseconds.front(),
+              milliseconds[milliseconds.size() / 2], runs, cpu_milliseconds.front(), usage.ru_maxrss / 1024.0);
   return 0;
 }

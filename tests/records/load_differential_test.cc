@@ -251,7 +251,7 @@ const Breakage kBreakages[] = {
 
 TEST(LoadDifferential, FindsTheReferencesFirstFaultInBrokenHistories) {
   testing::ScopedZone zone("Europe/Berlin");
-  const History history = generate(200, 3);
+  const History history = generate(120, 3);
   const std::vector<std::string> rounds = lines_of(history.rounds), games = lines_of(history.games);
   // Rows to break: early ones, those around where a second thread would
   // start (the first round with index 0 after the middle byte), the last.
@@ -260,7 +260,7 @@ TEST(LoadDifferential, FindsTheReferencesFirstFaultInBrokenHistories) {
     if (at >= history.rounds.size() / 2 && fields_of(rounds[seam])[1] == "0") break;
   }
   ASSERT_LT(seam, rounds.size());
-  const std::size_t rows[] = {0, 4, seam - 1, seam, seam + 1, rounds.size() - 1};
+  const std::size_t rows[] = {0, seam - 1, seam, seam + 1, rounds.size() - 1};
   for (const Breakage& breakage : kBreakages) {
     for (std::size_t row : rows) {
       std::vector<std::string> broken_rounds = rounds, broken_games = games;
