@@ -47,6 +47,23 @@ class InputFile {
   // failed.
   virtual std::optional<std::size_t> read(std::span<char> buffer) = 0;
 
+  // For readers that take parts of a file at the same time: the file's size
+  // in bytes when read_at() is offered, nothing when it is not (the default;
+  // then the file is read in order with read() only).
+  virtual std::optional<std::uint64_t> size() { return std::nullopt; }
+
+  // Reads up to buffer.size() bytes from `offset` into `buffer` and returns
+  // how many were read: fewer only at the end of the file. Nothing when the
+  // read failed. Only for a file whose size() is known; it may be called
+  // from several threads at once, and a reader never mixes it with read()
+  // on one file, so it need not keep read()'s position apart. The default
+  // fails.
+  virtual std::optional<std::size_t> read_at(std::uint64_t offset, std::span<char> buffer) {
+    (void)offset;
+    (void)buffer;
+    return std::nullopt;
+  }
+
   // Takes an advisory lock on the whole file, waiting a bounded time for
   // holders of conflicting locks. False when it was not granted.
   virtual bool lock(LockKind kind) = 0;

@@ -43,6 +43,24 @@ class PosixInputFile final : public InputFile {
 
   std::optional<std::size_t> read(std::span<char> buffer) override { return read_fully(descriptor_, buffer); }
 
+  std::optional<std::uint64_t> size() override {
+    struct stat status;
+    if (fstat(descriptor_, &status) != 0 || status.st_size < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+
+  std::optional<std::size_t> read_at(std::uint64_t offset, std::span<char> buffer) override {
+    std::size_t total = 0;
+    while (total < buffer.size()) {
+      ssize_t count = ::pread(descriptor_, buffer.data() + total, buffer.size() - total, static_cast<off_t>(offset + total));
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return std::nullopt;
+      if (count == 0) break;
+      total += static_cast<std::size_t>(count);
+    }
+    return total;
+  }
+
   bool lock(LockKind kind) override { return lock_file(descriptor_, kind); }
 
   bool close() override {

@@ -40,6 +40,15 @@ class Arena {
     return place;
   }
 
+  // Takes over everything `other` holds, which stays where it is; `other`
+  // is left empty.
+  void absorb(Arena&& other) {
+    for (std::unique_ptr<std::byte[]>& block : other.blocks_) blocks_.push_back(std::move(block));
+    other.blocks_.clear();
+    other.next_ = nullptr;
+    other.left_ = 0;
+  }
+
   std::string_view copy(std::string_view text) {
     if (text.empty()) return {};
     void* place = allocate(text.size(), 1);

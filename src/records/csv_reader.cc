@@ -1,5 +1,6 @@
 #include "records/csv_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -24,10 +25,6 @@ std::size_t drop_cr_before_lf(char* data, std::size_t from, std::size_t size) {
   }
   return out - data;
 }
-
-// Bytes the block holds beyond its size, so that the splitter may read whole
-// 16-byte chunks past the end of a line.
-constexpr std::size_t kOverread = 16;
 
 // Splits a line without quotes or zero bytes at its commas into at most
 // `max_fields` fields. Returns the number of fields, or 0 when the line holds
@@ -68,11 +65,28 @@ std::size_t split_plain(const char* line, const char* line_end, std::string_view
 
 }  // namespace
 
+static_assert(CsvReader::kOverread >= 16, "the splitter reads whole 16-byte chunks past the end of a line");
+
 CsvReader::CsvReader(InputFile& file, std::string_view file_name, std::size_t block_bytes)
     : file_(file),
       file_name_(file_name),
       block_bytes_(block_bytes),
       block_(std::make_unique<char[]>(block_bytes + kOverread)) {}
+
+CsvReader::CsvReader(InputFile& file, std::string_view file_name, const Start& start, std::size_t block_bytes)
+    : CsvReader(file, file_name, block_bytes) {
+  positional_ = true;
+  offset_ = start.offset;
+  pause_at_ = start.pause_at;
+  next_line_ = start.line;
+}
+
+std::optional<std::size_t> CsvReader::read_file(std::span<char> buffer) {
+  if (!positional_) return file_.read(buffer);
+  std::optional<std::size_t> count = file_.read_at(offset_, buffer);
+  offset_ += count.value_or(0);
+  return count;
+}
 
 // Moves the unread bytes to the front and reads more behind them. False when
 // no byte could be added: the file is used up, or the block is full.
@@ -90,7 +104,8 @@ bool CsvReader::fill() {
       pending_cr_ = false;
     }
     std::size_t room = block_bytes_ - end_;
-    std::optional<std::size_t> read = file_.read(std::span<char>(block_.get() + end_, room));
+    if (positional_ && offset_ < pause_at_) room = static_cast<std::size_t>(std::min<std::uint64_t>(room, pause_at_ - offset_));
+    std::optional<std::size_t> read = read_file(std::span<char>(block_.get() + end_, room));
     std::size_t count = read.value_or(0);
     if (count < room) {
       input_done_ = true;
@@ -105,6 +120,17 @@ bool CsvReader::fill() {
     if (end_ > old_end) return true;
   }
   return end_ > old_end;
+}
+
+std::string_view CsvReader::whole_lines() const {
+  if (end_reached_ || fault_) return {};
+  // Backwards: the last line feed lies a line's length from the end, except
+  // in a block that holds only part of a line.
+  const char* unread = block_.get() + begin_;
+  for (const char* p = block_.get() + end_; p != unread; --p) {
+    if (p[-1] == '\n') return std::string_view(unread, p - unread);
+  }
+  return {};
 }
 
 int CsvReader::next_byte() {

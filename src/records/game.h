@@ -34,6 +34,7 @@ constexpr bool is_valid_initial_score(int score, bool double_out) {
 
 // True for a name of 1 to 20 printable ASCII characters (space to tilde) that
 // neither begins nor ends with a space, the only white space among them.
+inline constexpr std::size_t kMaxNameBytes = 20;
 bool is_valid_player_name(std::string_view name);
 
 // The rule for the players of one game: up to nine names, each valid and
@@ -88,8 +89,19 @@ struct ScoredRound {
 
 // The scoring rule: walks the darts from `before`. A dart busts when it takes
 // the score below 0, and with double out also when it leaves 1, or leaves 0
-// without a double. On a bust the score stays as it was.
-ScoredRound score_round(const Round& round, int before, bool double_out);
+// without a double. On a bust the score stays as it was. Inline: loading
+// applies it to every round.
+inline ScoredRound score_round(const Round& round, int before, bool double_out) {
+  int rest = before;
+  for (int dart = 0; dart < round.section_count; ++dart) {
+    const Section& section = round.section(dart);
+    int next = rest - section.score;
+    bool bust = next < 0 || (double_out && (next == 1 || (next == 0 && section.multiplier != 2)));
+    if (bust) return {true, dart, before};
+    rest = next;
+  }
+  return {false, -1, rest};
+}
 
 // The state of one game replayed round by round in the order played: every
 // player's remaining score, the places handed out, and whose turn it is.
@@ -112,7 +124,24 @@ class GameReplay {
 
   // Scores `round` for the player whose turn it is, then passes the turn to
   // the next player in turn order who has not finished.
-  Outcome play(const Round& round);
+  Outcome play(const Round& round) { return apply(score_round(round, remaining_[turn_], double_out_)); }
+
+  // As play(), for a round already scored from remaining(turn()).
+  Outcome apply(const ScoredRound& score) {
+    Outcome outcome{score};
+    remaining_[turn_] = score.after;
+    if (score.after == 0) {
+      outcome.place = finished_count_++;
+      if (finished_count_ == player_count_) {
+        turn_ = player_count_;
+        return outcome;
+      }
+    }
+    do {
+      turn_ = turn_ + 1 == player_count_ ? 0 : turn_ + 1;
+    } while (remaining_[turn_] == 0);
+    return outcome;
+  }
 
  private:
   int player_count_;
@@ -120,6 +149,15 @@ class GameReplay {
   int turn_ = 0;
   int finished_count_ = 0;
   std::array<int, kMaxPlayers> remaining_{};
+};
+
+// A round as a replay met it: the round, the position of its player in the
+// game, and what it did.
+struct ReplayedRound {
+  Round round;
+  std::uint8_t position = 0;
+  bool bust = false;
+  std::int8_t place = -1;  // the place number (0 for 1st) when the round finished its player
 };
 
 // Calls `visit(player_position, round, outcome)` for every round of `game` in

@@ -137,6 +137,7 @@ std::optional<std::int64_t> TimestampReader::read(std::string_view text) {
       if (*time) {
         std::memcpy(last_text_, text.data(), text.size());
         last_size_ = text.size();
+        for (int i = 0; i < 4; ++i) last_words_[i] = load_word(last_text_ + 8 * i);
         last_midnight_ = **time - (f.hour * 3600 + f.minute * 60 + f.second);
       }
       return *time;

@@ -15,6 +15,21 @@ std::optional<std::size_t> MemoryFile::read(std::span<char> buffer) {
   return count;
 }
 
+std::optional<std::uint64_t> MemoryFile::size() {
+  if (faults_.sequential_only) return std::nullopt;
+  return content_.size();
+}
+
+std::optional<std::size_t> MemoryFile::read_at(std::uint64_t offset, std::span<char> buffer) {
+  if (faults_.sequential_only || offset > content_.size()) return std::nullopt;
+  const std::size_t start = static_cast<std::size_t>(offset);
+  const std::size_t count = std::min(buffer.size(), content_.size() - start);
+  if (faults_.read_at && *faults_.read_at >= start && *faults_.read_at < start + std::max<std::size_t>(count, 1))
+    return std::nullopt;
+  std::memcpy(buffer.data(), content_.data() + start, count);
+  return count;
+}
+
 bool MemoryFile::lock(LockKind kind) {
   if (faults_.lock) return false;
   if (log_ != nullptr) log_->lock = kind;

@@ -21,6 +21,7 @@ class MemoryFile final : public InputFile {
     std::optional<std::size_t> read_at;
     bool lock = false;   // lock() refuses
     bool close = false;  // close() reports a failure
+    bool sequential_only = false;  // no size() and read_at(), as on a platform without them
 
     static Faults read_fails_at(std::size_t offset) {
       Faults faults;
@@ -37,9 +38,15 @@ class MemoryFile final : public InputFile {
       faults.close = true;
       return faults;
     }
+    static Faults read_in_order_only() {
+      Faults faults;
+      faults.sequential_only = true;
+      return faults;
+    }
     // Both sets of faults.
     Faults operator|(const Faults& other) const {
-      return {read_at ? read_at : other.read_at, lock || other.lock, close || other.close};
+      return {read_at ? read_at : other.read_at, lock || other.lock, close || other.close,
+              sequential_only || other.sequential_only};
     }
   };
 
@@ -54,6 +61,9 @@ class MemoryFile final : public InputFile {
   MemoryFile(std::string_view content, Faults faults, Log* log) : content_(content), faults_(faults), log_(log) {}
 
   std::optional<std::size_t> read(std::span<char> buffer) override;
+  // Offered unless `sequential_only` (then the defaults: read in order only).
+  std::optional<std::uint64_t> size() override;
+  std::optional<std::size_t> read_at(std::uint64_t offset, std::span<char> buffer) override;
   bool lock(LockKind kind) override;
   bool close() override;
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "records/game.h"
@@ -41,5 +42,38 @@ struct PlayerStatistics {
 // replay checks of loading, so nothing here can fail on the data.
 std::vector<PlayerStatistics> collect_player_statistics(std::span<const Game> games,
                                                         const std::optional<Period>& period);
+
+// The records built game by game from rounds that a replay has met already,
+// as loading meets them (LoadObserver), so that they need no replay of their
+// own. Adding the same games as collect_player_statistics() selects gives
+// the same records.
+class PlayerStatisticsCollector {
+ public:
+  // Adds `game`, whose rounds in the order played, with their outcomes, are
+  // `rounds`. The names must outlive the collector and its records.
+  void add_game(const Game& game, std::span<const ReplayedRound> rounds);
+
+  // Adds what `later` gathered from games that came after this one's, as if
+  // they had been added here; `later` is left empty.
+  void join(PlayerStatisticsCollector& later);
+
+  // Whether the records are what adding the games one by one here would
+  // have given. Joined sums of seconds are, while they stay whole numbers
+  // that a double holds exactly.
+  bool exact() const { return exact_; }
+
+  // The records in order of first appearance; the collector is left empty.
+  std::vector<PlayerStatistics> take();
+
+ private:
+  std::size_t position_of(std::string_view name);
+
+  std::vector<PlayerStatistics> records_;
+  // By the name's bytes, and before that by where they lie: a store keeps
+  // one copy of each name, so most look-ups end at the cheaper key.
+  std::unordered_map<std::string_view, std::size_t> positions_;
+  std::unordered_map<const char*, std::size_t> positions_by_place_;
+  bool exact_ = true;
+};
 
 }  // namespace oche

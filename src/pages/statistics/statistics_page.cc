@@ -1,6 +1,7 @@
 #include "pages/statistics/statistics_page.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "cgi/failure.h"
 #include "cgi/response.h"
@@ -35,6 +36,38 @@ void write_column_head(ResponseWriter& out, const StatisticsView& view, const St
   out.text("</a></th>\n");
 }
 
+// Gathers the records of all games while the store loads, from the replay
+// that loading makes anyway, in two parts when the loading splits.
+class StatisticsGathering final : public LoadObserver {
+ public:
+  void game_loaded(const Game& game, std::span<const ReplayedRound> rounds) override {
+    collector_.add_game(game, rounds);
+  }
+
+  std::unique_ptr<LoadObserver> split() override { return std::make_unique<StatisticsGathering>(); }
+
+  void join(LoadObserver& later) override { collector_.join(static_cast<StatisticsGathering&>(later).collector_); }
+
+  // The records, or nothing when joining made them differ from one pass.
+  std::optional<std::vector<PlayerStatistics>> take() {
+    if (!collector_.exact()) return std::nullopt;
+    return collector_.take();
+  }
+
+ private:
+  PlayerStatisticsCollector collector_;
+};
+
+// The filter when the query holds a valid one; its faults are told later, in
+// their turn after the loading's.
+std::optional<PeriodFilter> peek_period_filter(const FormData& query) {
+  try {
+    return parse_period_filter(query);
+  } catch (const RequestFailure&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void write_scope_option(ResponseWriter& out, Scope scope, const PeriodFilter& filter) {
@@ -49,14 +82,21 @@ void handle_statistics_page(Request& request) {
   const FormData& query = request.query;
   ResponseWriter& out = request.out;
   Calendar calendar(request.env);
+  // The figures of all games come from the loading's replay; those of one
+  // period from a replay of its games, which are few.
+  std::optional<StatisticsGathering> gathering;
+  if (std::optional<PeriodFilter> filter = peek_period_filter(query); filter && filter->scope == Scope::kTotal)
+    gathering.emplace();
   // Lives until the page is written: the records refer to its names.
-  GameStore store = load_records(request.env, calendar);
+  GameStore store = load_records(request.env, calendar, gathering ? &*gathering : nullptr);
   StatisticsView view{.calendar = calendar, .filter = parse_period_filter(query)};
   view.column = &parse_sort_column(query);
   if (view.filter.scope != Scope::kTotal && !store.games.empty())
     view.periods = build_period_entries(calendar, store.games, view.filter.scope);
   view.period = select_period(view.periods, view.filter);
-  if (view.filter.scope == Scope::kTotal) view.players = collect_player_statistics(store.games, std::nullopt);
+  std::optional<std::vector<PlayerStatistics>> gathered = gathering ? gathering->take() : std::nullopt;
+  if (view.filter.scope == Scope::kTotal)
+    view.players = gathered ? std::move(*gathered) : collect_player_statistics(store.games, std::nullopt);
   else if (view.period) view.players = collect_player_statistics(store.games, view.period->period);
   release_game_store(store);
   sort_player_statistics(view.players, *view.column);
