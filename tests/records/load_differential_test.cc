@@ -16,7 +16,7 @@
 #include "records/calendar.h"
 #include "records/game_store.h"
 #include "records/reference_loader.h"
-#include "support/memory_file.h"
+#include "support/memory_env.h"
 #include "support/temporary_directory.h"
 #include "zone.h"
 
@@ -63,7 +63,7 @@ const Way kWays[] = {
 };
 
 std::string load(const History& history, const Way& way, bool* in_two_parts = nullptr) {
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   const testing::MemoryFile::Faults faults =
       way.in_order_only ? testing::MemoryFile::Faults::read_in_order_only() : testing::MemoryFile::Faults{};
   env.add_file("Games.csv", history.games, faults);
@@ -76,7 +76,7 @@ std::string load(const History& history, const Way& way, bool* in_two_parts = nu
 }
 
 std::string reference(const History& history) {
-  testing::MemoryFileEnv env;
+  testing::MemoryEnv env;
   return testing::reference_load(history.games, history.rounds, env);
 }
 
