@@ -6,6 +6,8 @@
 // memory and the output size; then the ratio of every program's best wall
 // time to the first program's and to the floor's. The programs must write
 // the same bytes for every page; a difference is reported and fails the run.
+// A program that answers a page with 404 is older than the page and is left
+// out of that page's comparison.
 //
 //   cgi_bench RUNS DIRECTORY PLAYER ZONE|- LABEL=PROGRAM...
 //
@@ -157,22 +159,31 @@ bool compare_page(int runs, const std::string& directory, const std::string& que
     }
   }
   std::printf("%s\n", query.c_str());
+  // A program older than the page answers 404: it is left out of the
+  // comparison, and the others are compared with the first that has it.
+  auto lacks_page = [&](std::size_t p) {
+    return programs[p].is_cgi && failure(series[p].runs.front()) == "404 Not Found";
+  };
+  std::size_t reference = 1;
+  while (reference + 1 < programs.size() && lacks_page(reference)) ++reference;
   bool same = true;
   const double floor_ms = series[0].best_wall();
   for (std::size_t p = 0; p < programs.size(); ++p) {
     const Measure& first = series[p].runs.front();
+    const bool lacking = p != reference && lacks_page(p) && !lacks_page(reference);
     std::string note;
-    if (std::optional<std::string> status = failure(first)) note = "  failed: " + *status;
+    if (lacking) note = "  (no such page in this program)";
+    else if (std::optional<std::string> status = failure(first)) note = "  failed: " + *status;
     else if (first.exit_status != 0) note = "  (exit status " + std::to_string(first.exit_status) + ")";
     for (const Measure& m : series[p].runs) {
-      if (m.output_hash != series[1].runs.front().output_hash && programs[p].is_cgi) same = false;
+      if (programs[p].is_cgi && !lacking && m.output_hash != series[reference].runs.front().output_hash) same = false;
     }
     std::printf("  %-10s %8.1f ms %8.1f ms %8.1f ms %8.1f MB %9.1f KB", programs[p].label.c_str(),
                 series[p].best_wall(), series[p].median_wall(), series[p].best_cpu(), series[p].peak() / 1024.0,
                 first.output_bytes / 1024.0);
-    if (p == 0) std::printf("%21s", "");
-    else std::printf("  %5.2f x %-7s %5.1f x cat", series[p].best_wall() / series[1].best_wall(),
-                     programs[1].label.c_str(), series[p].best_wall() / floor_ms);
+    if (p == 0 || lacking) std::printf("%21s", "");
+    else std::printf("  %5.2f x %-7s %5.1f x cat", series[p].best_wall() / series[reference].best_wall(),
+                     programs[reference].label.c_str(), series[p].best_wall() / floor_ms);
     std::printf("%s\n", note.c_str());
   }
   if (!same) std::printf("  the programs wrote DIFFERENT bytes\n");

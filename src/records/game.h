@@ -15,13 +15,26 @@ namespace oche {
 // One turn of one player: up to three darts that scored, in throw order. A
 // dart that scored nothing has no entry.
 struct Round {
-  std::int64_t time = 0;  // when the round was recorded
   std::uint8_t section_count = 0;
   std::array<std::uint8_t, 3> section_indexes{};
+  // The time as two 32-bit halves, low first, rather than one 64-bit number:
+  // a round then takes 12 bytes instead of 16, and the store holds every
+  // round of the history.
+  std::array<std::uint32_t, 2> time_halves{};
+
+  // When the round was recorded.
+  std::int64_t time() const {
+    return static_cast<std::int64_t>(std::uint64_t{time_halves[1]} << 32 | time_halves[0]);
+  }
+  void set_time(std::int64_t time) {
+    const auto bits = static_cast<std::uint64_t>(time);
+    time_halves = {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+  }
 
   const Section& section(int dart) const { return sections[section_indexes[dart]]; }
   void add_section(const Section& section) { section_indexes[section_count++] = static_cast<std::uint8_t>(section.index); }
 };
+static_assert(sizeof(Round) == 12);
 
 // The range of a game's initial score, which is also the range of every
 // remaining score the rounds file writes: 1 to 999, and at least 2 for double

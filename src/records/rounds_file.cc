@@ -194,7 +194,7 @@ RoundsReader::Step RoundsReader::read_common_round(const char*& line) {
   p += player.size;
 
   Round round;
-  round.time = *time;
+  round.set_time(*time);
   int total = 0;
   bool gap = false;
   for (int dart = 0; dart < 3; ++dart) {
@@ -390,7 +390,7 @@ bool RoundsReader::read_turn(CsvRow fields, std::int64_t time) {
   constexpr const char* kNoMoreFields = "No more fields in CSV row";
 
   Round round;
-  round.time = time;
+  round.set_time(time);
   const int position = replay_->turn();
   if (!has(kPlayerField)) return fail(kNoMoreFields, kPlayerField);
   if (field(kPlayerField) != game_->names[position])

@@ -27,7 +27,7 @@ std::string describe(const GameStore& store) {
     for (const Player& player : game.players) {
       text += " " + std::string(player.name) + ":";
       for (const Round& round : player.rounds) {
-        text += "[+" + std::to_string(round.time - game.start_time);
+        text += "[+" + std::to_string(round.time() - game.start_time);
         for (int dart = 0; dart < round.section_count; ++dart) text += " " + std::string(round.section(dart).name);
         text += "]";
       }

@@ -298,7 +298,7 @@ std::string describe_store(const GameStore& store) {
       for (const oche::Round& round : player.rounds) {
         std::vector<std::string_view> names;
         for (int dart = 0; dart < round.section_count; ++dart) names.push_back(round.section(dart).name);
-        text += describe_round(round.time, game.start_time, names);
+        text += describe_round(round.time(), game.start_time, names);
       }
     }
     text += "\n";

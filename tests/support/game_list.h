@@ -41,7 +41,7 @@ class GameList {
     Round round;
     std::int64_t offset = 0;
     words >> offset;
-    round.time = start + offset;
+    round.set_time(start + offset);
     for (std::string name; words >> name;) round.add_section(*find_section(name));
     return round;
   }

@@ -47,7 +47,7 @@ std::string summarize(const GameStore& store, Calendar& calendar) {
       names.insert(player.name);
       rounds += player.rounds.size();
       // Every game has a round, and rounds never run back in time.
-      if (!player.rounds.empty()) last_time = std::max(last_time, player.rounds.back().time);
+      if (!player.rounds.empty()) last_time = std::max(last_time, player.rounds.back().time());
     }
   }
   std::string text;

@@ -129,7 +129,7 @@ void write_last_dart_start(ResponseWriter& out, GameTable& table, PlayerColumn& 
     out.formatted(" | Rest %d", column.remaining);
   }
   out.text(" | ");
-  write_time(out, table.calendar, round.time);
+  write_time(out, table.calendar, round.time());
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ Scoreboard build_scoreboard(const Game& game, int number, std::int64_t now) {
     player.last_round = &round;
     player.last_round_bust = outcome.score.bust;
     board.last_player = position;
-    board.last_time = round.time;
+    board.last_time = round.time();
   }
   board.turn = replay.complete() ? -1 : replay.turn();
   board.recording = !replay.complete() && now - board.last_time < kRecordingWindow;

@@ -51,8 +51,8 @@ void PlayerStatisticsCollector::add_game(const Game& game, std::span<const Repla
   }
   std::int64_t last_time = game.start_time;
   for (const ReplayedRound& replayed : rounds) {
-    count_round(records_[positions[replayed.position]], replayed, static_cast<double>(replayed.round.time - last_time));
-    last_time = replayed.round.time;
+    count_round(records_[positions[replayed.position]], replayed, static_cast<double>(replayed.round.time() - last_time));
+    last_time = replayed.round.time();
   }
 }
 

@@ -73,10 +73,10 @@ Features count_features(const GameStore& store, Calendar& calendar) {
       f.busts += outcome.score.bust;
       if (outcome.place >= 0) ++f.places[outcome.place];
       complete = outcome.place == static_cast<int>(game.players.size()) - 1;
-      f.shortest_round = std::min(f.shortest_round, round.time - last);
-      f.longest_round = std::max(f.longest_round, round.time - last);
-      count_clock_change(calendar, previous_round, round.time, f);
-      last = previous_round = round.time;
+      f.shortest_round = std::min(f.shortest_round, round.time() - last);
+      f.longest_round = std::max(f.longest_round, round.time() - last);
+      count_clock_change(calendar, previous_round, round.time(), f);
+      last = previous_round = round.time();
     });
     f.unfinished_games += !complete;
     for (const Player& player : game.players) {
