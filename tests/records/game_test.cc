@@ -1,9 +1,12 @@
 // The rules for a game's settings that the games file, the launcher form and
-// the simulator share: the initial score's range and the list of players.
+// the simulator share: the initial score's range and the list of players; and
+// the round record's packed time.
 #include "records/game.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,24 @@ TEST(InitialScore, RunsFromOneOrTwoTo999) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_valid_initial_score(c.score, c.double_out), c.valid) << c.score << (c.double_out ? " DO" : " SO");
+  }
+}
+
+// The time is kept in two halves: every 64-bit time, before 1970, past 2038
+// and past 2106 among them, must come back whole, and the darts stay apart.
+TEST(Round, KeepsEveryTimeWhole) {
+  const std::int64_t times[] = {0, 1, -1, 1'700'000'000, std::int64_t{1} << 31, std::int64_t{1} << 32,
+                                (std::int64_t{1} << 32) + 7, -86'400LL * 365 * 100, 253'402'300'799,
+                                std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+  for (std::int64_t time : times) {
+    Round round;
+    round.add_section(*find_section("T20"));
+    round.set_time(time);
+    round.add_section(*find_section("D1"));
+    EXPECT_EQ(round.time(), time);
+    EXPECT_EQ(round.section_count, 2) << time;
+    EXPECT_EQ(round.section(0).name, "T20") << time;
+    EXPECT_EQ(round.section(1).name, "D1") << time;
   }
 }
 
