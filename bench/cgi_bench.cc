@@ -159,8 +159,7 @@ bool compare_page(int runs, const std::string& directory, const std::string& que
     }
   }
   std::printf("%s\n", query.c_str());
-  // A program older than the page answers 404: it is left out of the
-  // comparison, and the others are compared with the first that has it.
+  // The others are compared with the first program that has the page.
   auto lacks_page = [&](std::size_t p) {
     return programs[p].is_cgi && failure(series[p].runs.front()) == "404 Not Found";
   };

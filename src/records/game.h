@@ -17,22 +17,24 @@ namespace oche {
 struct Round {
   std::uint8_t section_count = 0;
   std::array<std::uint8_t, 3> section_indexes{};
-  // The time as two 32-bit halves, low first, rather than one 64-bit number:
-  // a round then takes 12 bytes instead of 16, and the store holds every
-  // round of the history.
-  std::array<std::uint32_t, 2> time_halves{};
 
   // When the round was recorded.
   std::int64_t time() const {
-    return static_cast<std::int64_t>(std::uint64_t{time_halves[1]} << 32 | time_halves[0]);
+    return static_cast<std::int64_t>(std::uint64_t{time_halves_[1]} << 32 | time_halves_[0]);
   }
   void set_time(std::int64_t time) {
     const auto bits = static_cast<std::uint64_t>(time);
-    time_halves = {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+    time_halves_ = {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
   }
 
   const Section& section(int dart) const { return sections[section_indexes[dart]]; }
   void add_section(const Section& section) { section_indexes[section_count++] = static_cast<std::uint8_t>(section.index); }
+
+ private:
+  // The time as two 32-bit halves, low first, rather than one 64-bit number:
+  // a round then takes 12 bytes instead of 16, and the store holds every
+  // round of the history.
+  std::array<std::uint32_t, 2> time_halves_{};
 };
 static_assert(sizeof(Round) == 12);
 
